@@ -1,0 +1,32 @@
+# Compiler settings shared by every target of the project.
+
+set(GANVOR_SANITIZE "" CACHE STRING "Sanitizers to build with: address,undefined or thread")
+
+function(ganvor_target_defaults target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
+    -Wimplicit-fallthrough -Wformat=2
+    -fstack-protector-strong)
+  if(GANVOR_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # Standard library bounds checks stay on in every build but the optimised one,
+  # where _FORTIFY_SOURCE guards the C calls instead.
+  target_compile_definitions(${target} PRIVATE
+    $<$<NOT:$<CONFIG:Release>>:_GLIBCXX_ASSERTIONS>
+    $<$<CONFIG:Release>:_FORTIFY_SOURCE=2>)
+endfunction()
+
+if(GANVOR_SANITIZE)
+  add_compile_options(-fsanitize=${GANVOR_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${GANVOR_SANITIZE})
+endif()
+
+if(GANVOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "GANVOR_FUZZ needs clang (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

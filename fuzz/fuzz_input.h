@@ -1,0 +1,34 @@
+// Cuts one fuzz input into the arguments of a call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ganvor::fuzz {
+
+class FuzzInput {
+ public:
+  FuzzInput(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
+
+  // The next byte, or 0 when the input is used up.
+  std::uint8_t byte() {
+    if (rest_.empty()) return 0;
+    auto value = static_cast<std::uint8_t>(rest_.front());
+    rest_.remove_prefix(1);
+    return value;
+  }
+
+  // The bytes up to the next zero byte (texts hold none), or the rest.
+  std::string_view text() {
+    std::size_t end = rest_.find('\0');
+    std::string_view piece = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    return piece;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace ganvor::fuzz

@@ -25,8 +25,7 @@ std::size_t convert(iconv_t converter, const unsigned char* in, std::size_t leng
   std::size_t inLeft = length;
   std::size_t outLeft = capacity;
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) ||
-      inLeft != 0) {
+  if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) {
     return 0;
   }
   return capacity - outLeft;

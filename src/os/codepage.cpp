@@ -76,8 +76,11 @@ bool isLocalTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE 
 
 // The length in bytes of the well-formed UTF-8 sequence at the front, or 0.
 std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) {
-  std::size_t length = p[0] < 0x80 ? 1 : p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
-                                                        : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
+  std::size_t length = p[0] < 0x80                    ? 1
+                       : p[0] >= 0xC2 && p[0] <= 0xDF ? 2
+                       : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+                       : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0 || length > left) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if ((p[i] & 0xC0) != 0x80) return 0;
@@ -89,11 +92,9 @@ std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) {
 std::size_t unconvertibleLength(Encoding from, const char* in, std::size_t left) {
   const auto* p = reinterpret_cast<const unsigned char*>(in);
   switch (from) {
-    case Encoding::local:
-      return p[0] >= 0x81 && p[0] <= 0xFE && left >= 2 && isLocalTrailByte(p[1]) ? 2 : 1;
+    case Encoding::local: return p[0] >= 0x81 && p[0] <= 0xFE && left >= 2 && isLocalTrailByte(p[1]) ? 2 : 1;
     case Encoding::utf8:
-    case Encoding::gb18030:
-      return std::max<std::size_t>(utf8SequenceLength(p, left), 1);
+    case Encoding::gb18030: return std::max<std::size_t>(utf8SequenceLength(p, left), 1);
     case Encoding::utf16: {
       if (left < 2) return left;
       bool highSurrogate = (p[1] & 0xFC) == 0xD8;
@@ -170,10 +171,9 @@ constexpr Composite kComposites[] = {
 
 char16_t composed(char16_t base, char16_t mark) {
   const Composite* end = std::end(kComposites);
-  const Composite* found = std::lower_bound(std::begin(kComposites), end, Composite{base, mark, 0},
-                                            [](const Composite& a, const Composite& b) {
-                                              return a.base != b.base ? a.base < b.base : a.mark < b.mark;
-                                            });
+  const Composite* found = std::lower_bound(
+      std::begin(kComposites), end, Composite{base, mark, 0},
+      [](const Composite& a, const Composite& b) { return a.base != b.base ? a.base < b.base : a.mark < b.mark; });
   return found != end && found->base == base && found->mark == mark ? found->composed : 0;
 }
 

@@ -27,15 +27,15 @@ inline constexpr TableRow kTable[] = {
 template <std::size_t N>
 struct Utf8Literal {
   char bytes[N]{};
-  consteval Utf8Literal(const char (&text)[N]) {  // NOLINT: implicit by design
+  constexpr Utf8Literal(const char (&text)[N]) {  // NOLINT: implicit by design
     for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
   }
 };
 
-consteval std::uint8_t byteAt(const char* bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
+constexpr std::uint8_t byteAt(const char* bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
 
 // Decodes the UTF-8 sequence at `i`, advancing `i` past it.
-consteval std::uint32_t nextCodePoint(const char* bytes, std::size_t length, std::size_t& i) {
+constexpr std::uint32_t nextCodePoint(const char* bytes, std::size_t length, std::size_t& i) {
   std::uint32_t lead = byteAt(bytes, i++);
   if (lead < 0x80) return lead;
   std::size_t trailCount = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
@@ -47,7 +47,7 @@ consteval std::uint32_t nextCodePoint(const char* bytes, std::size_t length, std
   return codePoint;
 }
 
-consteval std::uint16_t localCodeOf(std::uint32_t codePoint) {
+constexpr std::uint16_t localCodeOf(std::uint32_t codePoint) {
   std::size_t low = 0;
   std::size_t high = std::size(kTable);
   while (low < high) {
@@ -63,7 +63,7 @@ consteval std::uint16_t localCodeOf(std::uint32_t codePoint) {
 }
 
 template <Utf8Literal S>
-consteval std::size_t encodedLength() {
+constexpr std::size_t encodedLength() {
   constexpr std::size_t length = sizeof(S.bytes) - 1;
   std::size_t encoded = 0;
   for (std::size_t i = 0; i < length;) {
@@ -74,7 +74,7 @@ consteval std::size_t encodedLength() {
 }
 
 template <Utf8Literal S>
-consteval std::array<char, encodedLength<S>() + 1> encode() {
+constexpr std::array<char, encodedLength<S>() + 1> encode() {
   constexpr std::size_t length = sizeof(S.bytes) - 1;
   std::array<char, encodedLength<S>() + 1> out{};
   std::size_t o = 0;

@@ -57,15 +57,9 @@ Text decodeNumericEntities(std::string_view text) {
 }
 
 Text cleanFileName(std::string_view text) {
-  return replacePairs(text, {{"?", " "},
-                             {"/", " "},
-                             {"\\", " "},
-                             {"|", " "},
-                             {":", " "},
-                             {"\"", " "},
-                             {"*", " "},
-                             {"<", " "},
-                             {">", " "}});
+  return replacePairs(
+      text,
+      {{"?", " "}, {"/", " "}, {"\\", " "}, {"|", " "}, {":", " "}, {"\"", " "}, {"*", " "}, {"<", " "}, {">", " "}});
 }
 
 }  // namespace ganvor

@@ -1,12 +1,13 @@
 #include "text/text.h"
 
+#include <string.h>  // memmem
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string.h>  // memmem
 
 #include "text/cp936_literal.h"
 
@@ -170,7 +171,9 @@ int findText(std::string_view text, std::string_view sub, int start, bool ignore
   return found == npos ? -1 : toPosition(found);
 }
 
-Text leftText(std::string_view text, int n) { return n <= 0 ? Text() : Text(text.substr(0, static_cast<std::size_t>(n))); }
+Text leftText(std::string_view text, int n) {
+  return n <= 0 ? Text() : Text(text.substr(0, static_cast<std::size_t>(n)));
+}
 
 Text rightText(std::string_view text, int n) {
   if (n <= 0) return {};
@@ -378,8 +381,7 @@ ByteValue readBytesAs(const Bytes& bytes, ByteKind kind, int position) {
     case ByteKind::boolean: return readNumber<std::int32_t>(bytes, offset) != 0;
     case ByteKind::date: return DateValue{readNumber<double>(bytes, offset)};
     case ByteKind::routineAddress: return readNumber<std::uintptr_t>(bytes, offset);
-    case ByteKind::text:
-      break;
+    case ByteKind::text: break;
   }
   if (offset >= bytes.size()) return Text();
   auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(offset);

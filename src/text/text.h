@@ -111,8 +111,8 @@ struct DateValue {
   bool operator==(const DateValue&) const = default;
 };
 
-using ByteValue = std::variant<std::uint8_t, std::int16_t, std::int32_t, std::int64_t, float, double, bool,
-                               DateValue, std::uintptr_t, Text>;
+using ByteValue = std::variant<std::uint8_t, std::int16_t, std::int32_t, std::int64_t, float, double, bool, DateValue,
+                               std::uintptr_t, Text>;
 
 // The value of a kind read at a 1-based position; missing bytes read as zero.
 ByteValue readBytesAs(const Bytes& bytes, ByteKind kind, int position = 1);

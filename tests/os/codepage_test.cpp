@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "text/cp936_literal.h"
 
 namespace ganvor::os {
@@ -17,9 +20,11 @@ TEST(CodePage, DecodesLocalTextAndMarksMalformedBytes) {
   const Case cases[] = {
       {"a"_cp936, u"a"},
       {"中文"_cp936, u"中文"},
-      {"\x80", u"€"},             // the one single-byte character above ASCII
-      {"a\xD6", u"a\uFFFD"},      // a lead byte cut off at the end
-      {"\xFF" "b", u"\uFFFDb"},   // a byte that leads nothing
+      {"\x80", u"€"},         // the one single-byte character above ASCII
+      {"a\xD6", u"a\uFFFD"},  // a lead byte cut off at the end
+      {"\xFF"
+       "b",
+       u"\uFFFDb"},                // a byte that leads nothing
       {"\xD6\x30z", u"\uFFFD0z"},  // a lead byte before a byte that cannot follow it keeps that byte
       {{"a\0b", 3}, {u"a\0b", 3}},
   };
@@ -39,9 +44,12 @@ TEST(CodePage, DecodesUtf8AndMarksMalformedBytes) {
 TEST(CodePage, EncodesWithDefaultCharacters) {
   EXPECT_EQ(fromUtf16(u"中文", CodePage::local), "中文"_cp936);
   EXPECT_EQ(fromUtf16(u"€", CodePage::local), "\x80");
-  EXPECT_EQ(fromUtf16(u"a\u0E01b", CodePage::local), "a?b");       // Thai is not in code page 936
-  EXPECT_EQ(fromUtf16(u"a\U0001F600b", CodePage::local), "a?b");   // one default character per code point
-  EXPECT_EQ(fromUtf16(u"a\xD800" u"b", CodePage::local), "a?b");   // a lone surrogate
+  EXPECT_EQ(fromUtf16(u"a\u0E01b", CodePage::local), "a?b");      // Thai is not in code page 936
+  EXPECT_EQ(fromUtf16(u"a\U0001F600b", CodePage::local), "a?b");  // one default character per code point
+  EXPECT_EQ(fromUtf16(u"a\xD800"
+                      u"b",
+                      CodePage::local),
+            "a?b");  // a lone surrogate
   EXPECT_EQ(fromUtf16(u"a\xDC00", CodePage::utf8), "a\xEF\xBF\xBD");
   EXPECT_EQ(fromUtf16(u"中", CodePage::utf8), "\xE4\xB8\xAD");
 }
@@ -56,15 +64,20 @@ TEST(CodePage, PrecomposesBaseAndMark) {
 }
 
 TEST(CodePage, LocalToUtf8) {
-  EXPECT_EQ(localToUtf8("好a"_cp936), "\xE5\xA5\xBD" "a");
+  EXPECT_EQ(localToUtf8("好a"_cp936),
+            "\xE5\xA5\xBD"
+            "a");
   EXPECT_EQ(localToUtf8("a\xFF"), "a\xEF\xBF\xBD");
 }
 
 TEST(CodePage, StrictGb18030GivesNothingForInvalidUtf8) {
-  EXPECT_EQ(utf8ToGb18030("\xE5\xA5\xBD" "1.0"), std::optional<std::string>("\xBA\xC3" "1.0"));
+  EXPECT_EQ(utf8ToGb18030("\xE5\xA5\xBD"
+                          "1.0"),
+            std::optional<std::string>("\xBA\xC3"
+                                       "1.0"));
   EXPECT_EQ(utf8ToGb18030("\xF0\x9F\x98\x80"), std::optional<std::string>("\x94\x39\xFC\x36"));
   EXPECT_EQ(utf8ToGb18030(""), std::optional<std::string>(""));
-  EXPECT_EQ(utf8ToGb18030("ok\xE5\xA5"), std::nullopt);  // incomplete at the end
+  EXPECT_EQ(utf8ToGb18030("ok\xE5\xA5"), std::nullopt);   // incomplete at the end
   EXPECT_EQ(utf8ToGb18030("\xBA\xC3 ok"), std::nullopt);  // code page 936 bytes, not UTF-8
 }
 
@@ -75,6 +88,25 @@ TEST(CodePage, LongInputsConvertWhole) {
   EXPECT_EQ(units.size(), 40000u);
   EXPECT_EQ(fromUtf16(units, CodePage::local), local);
   EXPECT_EQ(localToUtf8(local).size(), 80000u);
+}
+
+TEST(CodePage, ThreadsConvertAtOnce) {
+  // Download workers convert names while the window thread converts pages:
+  // each thread must get its own converter state.
+  const std::string local = std::string("纯棉短袖衬衫 a"_cp936) + "\xFF";
+  const std::u16string expected = toUtf16(local, CodePage::local);
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        std::u16string units = toUtf16(local, CodePage::local);
+        if (units != expected || fromUtf16(units, CodePage::local) != "纯棉短袖衬衫 a?"_cp936) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/text_list_printer.h"
-
 #include "text/cp936_literal.h"
 
 namespace ganvor {
@@ -19,7 +18,7 @@ TEST(RegexCollect, GroupsOfEveryMatchInPageOrder) {
   const Case cases[] = {
       {"<i>a</i><i>b</i>\n<i>c</i>", "<i>([^<]*)</i>", {"a", "b", "c"}},
       {"k1=v1;k2=v2;", "(\\w+)=(\\w+);", {"k1", "v1", "k2", "v2"}},
-      {"<i></i>", "<i>(.*)</i>", {""}},  // an empty group is appended too
+      {"<i></i>", "<i>(.*)</i>", {""}},                                              // an empty group is appended too
       {"x_40x40q90.jpg y_40x40q90.jpg", "(.*)_40x40q90.jpg", {"x_40x40q90.jpg y"}},  // greedy to the last tail
       {"<LI TITLE=\"a\">b</Li>", "<li title=#引号.*#引号>(.*)</li>"_cp936, {"b"}},
       {"no match", "(x)", {}},

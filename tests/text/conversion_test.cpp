@@ -25,7 +25,9 @@ TEST(PercentDecode, WorkedValues) {
       {"%41%42", "AB"},
       {"100%", "100"},
       {"100%;", "100\xE0"},
-      {"%%41", "\xE4" "1"},
+      {"%%41",
+       "\xE4"
+       "1"},
       {"%2f", "/"},
       {"中%41"_cp936, "中A"_cp936},
   };
@@ -35,7 +37,10 @@ TEST(PercentDecode, WorkedValues) {
 TEST(PercentDecode, ConvertsFromUtf8) {
   EXPECT_EQ(percentDecode("%E5%A5%BD", true), "\xBA\xC3");
   EXPECT_EQ(percentDecode("%41%42", true), "AB");
-  EXPECT_EQ(percentDecode("\xE5\xA5\xBD" "x", true), "好x"_cp936);
+  EXPECT_EQ(percentDecode("\xE5\xA5\xBD"
+                          "x",
+                          true),
+            "好x"_cp936);
   EXPECT_EQ(percentDecode("", true), "");
   EXPECT_EQ(percentDecode("%E5%A5", true), "?");  // an incomplete sequence
 }
@@ -43,7 +48,9 @@ TEST(PercentDecode, ConvertsFromUtf8) {
 TEST(Utf8ToLocal, TextAndBytes) {
   EXPECT_EQ(utf8ToLocal("\xE4\xB8\xAD\xE6\x96\x87"), "中文"_cp936);
   EXPECT_EQ(utf8ToLocal("\xE0\xB8\x81"), "?");  // Thai is not in code page 936
-  EXPECT_EQ(utf8ToLocal("a\xFF" "b"), "a?b");
+  EXPECT_EQ(utf8ToLocal("a\xFF"
+                        "b"),
+            "a?b");
   EXPECT_EQ(utf8BytesToLocal(Bytes{'a', 0xE4, 0xB8, 0xAD, 0, 'b'}), "a中"_cp936);
   EXPECT_EQ(utf8BytesToLocal(Bytes{}), "");
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/text_list_printer.h"
-
 #include "text/cp936_literal.h"
 
 namespace ganvor {
@@ -20,7 +19,7 @@ TEST(CollectBetween, Table) {
       {"[a] [ ] [b]", "[", "]", {"a", "b"}},  // the all-space piece is skipped
       {"[a] [b", "[", "]", {"a"}},            // a start marker without an end marker ends the collection
       {"no markers", "[", "]", {}},
-      {"[ x ][\tx]", "[", "]", {"x", "\tx"}},   // spaces are trimmed, tabs stay
+      {"[ x ][\tx]", "[", "]", {"x", "\tx"}},  // spaces are trimmed, tabs stay
       {"[　中　]"_cp936, "[", "]", {"中"_cp936}},
       // Equal markers pair up as first and second, third and fourth.
       {R"("a","b")", "\"", "\"", {"a", ",", "b"}},
@@ -98,15 +97,12 @@ TEST(DecodeNumericEntities, Table) {
     std::string_view text, expected;
   };
   const Case cases[] = {
-      {"&#20013;", "中"_cp936},
-      {"&#65;&#66;", "AB"},
-      {"x&#65;&#66;", "AB"},
-      {"&#65;abc&#66;", "AB"},       // text between references is dropped
-      {"&#65;&#abc;&#66;", "A"},     // a reference without digits ends the text
-      {"no references", ""},
-      {"&#131137;", "A"},            // 131137 keeps its low 16 bits: 65
-      {"&#55357;&#56832;", "?"},     // a surrogate pair the code page lacks
-      {"&#101;&#769;", "é"_cp936},  // e and a combining acute become one character
+      {"&#20013;", "中"_cp936},    {"&#65;&#66;", "AB"},
+      {"x&#65;&#66;", "AB"},       {"&#65;abc&#66;", "AB"},  // text between references is dropped
+      {"&#65;&#abc;&#66;", "A"},                             // a reference without digits ends the text
+      {"no references", ""},       {"&#131137;", "A"},       // 131137 keeps its low 16 bits: 65
+      {"&#55357;&#56832;", "?"},                             // a surrogate pair the code page lacks
+      {"&#101;&#769;", "é"_cp936},                           // e and a combining acute become one character
   };
   for (const Case& c : cases) EXPECT_EQ(decodeNumericEntities(c.text), c.expected) << c.text;
 }

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/text_list_printer.h"
-
 #include <climits>
 #include <cmath>
 
+#include "support/text_list_printer.h"
 #include "text/cp936_literal.h"
 
 namespace ganvor {
@@ -36,9 +35,15 @@ TEST(FindText, Table) {
       {"Detail.TMALL", "tmall", 0, false, -1},
       {"ab", "abc", 0, false, -1},
       // B0 41 is one character: its second byte is no "A".
-      {"\xB0" "AA", "A", 0, false, 3},
-      {"\xB0" "A", "A", 0, false, -1},
-      {"\xB0" "a", "A", 0, true, -1},
+      {"\xB0"
+       "AA",
+       "A", 0, false, 3},
+      {"\xB0"
+       "A",
+       "A", 0, false, -1},
+      {"\xB0"
+       "a",
+       "A", 0, true, -1},
       {kChinese, "\xD0\xCE", 0, false, -1},
       {kChinese, "文"_cp936, 0, false, 3},
       // The search steps from its start as if a character began there.
@@ -84,13 +89,17 @@ TEST(ReplaceText, Table) {
       {"aaa", "a", "b", 0, kNoLimit, true, "bbb"},
       {"xAx", "a", "", 0, kNoLimit, false, "xx"},
       {"xAx", "a", "", 0, kNoLimit, true, "xAx"},
-      {"aXa", "a", "b", 2, kNoLimit, true, "aXb"},  // bytes before the start are copied
+      {"aXa", "a", "b", 2, kNoLimit, true, "aXb"},   // bytes before the start are copied
       {"aa", "a", "aa", 0, kNoLimit, true, "aaaa"},  // the inserted text is not searched again
       {"aaaa", "aa", "b", 0, kNoLimit, true, "bb"},  // occurrences do not overlap
       {"", "a", "b", 0, kNoLimit, true, ""},
       {"abc", "", "x", 0, kNoLimit, true, "abc"},
       {"abc", "a", "x", 4, kNoLimit, true, "abc"},
-      {"\xB0" "AA", "A", "-", 0, kNoLimit, true, "\xB0" "A-"},
+      {"\xB0"
+       "AA",
+       "A", "-", 0, kNoLimit, true,
+       "\xB0"
+       "A-"},
       {kChinese, "\xD0\xCE", "-", 0, kNoLimit, true, kChinese},
       // After a match the next byte counts as a character's first byte.
       {"\xB0\xB0\xB0", "\xB0", "-", 0, kNoLimit, true, "---"},
@@ -133,9 +142,16 @@ TEST(SpacesAndCase, Table) {
       {"\ta ", "\ta", "\ta", "\tA "},
       {"   ", "", "", "   "},
       {"", "", "", ""},
-      {"ab\xB0", "ab", "ab", "AB\xB0"},              // a lead byte at the end is an incomplete character
-      {" x\xB0 ", "x\xB0 ", "x\xB0 ", " X\xB0 "},    // B0 20 is one character, not a space
-      {"ab\xB0" "a", "ab\xB0" "a", "ab\xB0" "a", "AB\xB0" "a"},  // a second byte is never upper-cased
+      {"ab\xB0", "ab", "ab", "AB\xB0"},            // a lead byte at the end is an incomplete character
+      {" x\xB0 ", "x\xB0 ", "x\xB0 ", " X\xB0 "},  // B0 20 is one character, not a space
+      {"ab\xB0"
+       "a",
+       "ab\xB0"
+       "a",
+       "ab\xB0"
+       "a",
+       "AB\xB0"
+       "a"},  // a second byte is never upper-cased
   };
   for (const Case& c : cases) {
     EXPECT_EQ(trimSpaces(c.text), c.trimmed) << c.text;

@@ -23,12 +23,12 @@ TEST(UnescapeUnicode, Table) {
       {"’ and {$}"_cp936, "' and \r\n"},
       {"", ""},
       {"plain 中文"_cp936, "plain 中文"_cp936},
-      {"\rab", "ab"},                            // a carriage return in front is dropped
+      {"\rab", "ab"},                         // a carriage return in front is dropped
       {R"(a\\b\/c\x41\101\0z)", "a\\b/cAA"},  // the literal's own escapes; \0 ends the text
       {R"(\t\"\q)", "\t\"q"},
       {R"(%u4e2d%zz%)", "中%zz%"_cp936},
-      {R"(\x25\x34\x31)", "A"},                  // "%41" spelled by escapes is unescaped afterwards
-      {R"(ends in \)", ""},                       // a backslash as the last byte: the fallback has nothing
+      {R"(\x25\x34\x31)", "A"},  // "%41" spelled by escapes is unescaped afterwards
+      {R"(ends in \)", ""},      // a backslash as the last byte: the fallback has nothing
       {"\xFF", "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(unescapeUnicode(c.text), c.expected) << c.text;
@@ -43,11 +43,11 @@ TEST(FallbackUnescape, KeepsOnlyEscapes) {
       {"%u0041", "A"},
       {"%u4E2Dxy", "中"_cp936},
       {"a%41b", "A"},
-      {"%4", "%"},       // too close to the end for two digits
+      {"%4", "%"},  // too close to the end for two digits
       {"%00", ""},
       // Too short for "%u": "u1" is read as two digits, -2 and 1, giving -31.
       {"%u12", "￡???"_cp936},
-      {"%GG", "????"},   // each non-digit counts as -2: the value -34 becomes four default characters
+      {"%GG", "????"},  // each non-digit counts as -2: the value -34 becomes four default characters
   };
   for (const Case& c : cases) EXPECT_EQ(fallbackUnescape(c.text), c.expected) << c.text;
 }

@@ -3,6 +3,7 @@
 // end gives each one's time as a multiple of memmem's at the same size.
 #include <benchmark/benchmark.h>
 #include <string.h>  // memmem
+#include <unistd.h>  // isatty
 
 #include <cstdio>
 #include <map>
@@ -98,6 +99,8 @@ BENCHMARK(BM_collectBetween)->PAGE_SIZES;
 // Prints the usual table, then each primitive's time over its baseline's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

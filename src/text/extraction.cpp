@@ -1,5 +1,8 @@
 #include "text/extraction.h"
 
+#include <algorithm>
+#include <string>
+
 #include "os/codepage.h"
 #include "text/cp936_literal.h"
 
@@ -10,7 +13,9 @@ using namespace literals;
 int collectBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker, TextList& list,
                    const CollectOptions& options) {
   list.clear();
-  if (startMarker.empty()) return 0;  // it would be found at the first byte forever
+  // An empty start marker is found at the first byte from any position, so the
+  // search below would never move on.
+  if (startMarker.empty()) return 0;
   const int startLength = textLength(startMarker);
   int from = options.startPosition;
   for (;;) {

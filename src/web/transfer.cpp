@@ -1,0 +1,194 @@
+#include "web/transfer.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace ganvor {
+namespace {
+
+// A body larger than this is cut here: the text positions of the system are
+// 32-bit, and no page or picture of a shop comes near it.
+constexpr std::size_t kMaxBodyBytes = 256 * 1024 * 1024;
+
+// WinHTTP and WinINet follow at most ten redirects.
+constexpr long kMaxRedirects = 10;
+
+std::mutex settingsLock;
+WebSettings& currentSettings() {
+  static WebSettings settings;
+  return settings;
+}
+
+// The one shared handle: DNS answers and TLS sessions are shared between all
+// requests of the process, from any thread. It lives until the process ends,
+// because download threads still running at exit may use it.
+class Session {
+ public:
+  static Session& instance() {
+    static Session* session = new Session();
+    return *session;
+  }
+  CURLSH* share() const { return share_; }
+
+ private:
+  Session() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Session::lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Session::unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<Session*>(self)->locks_[static_cast<std::size_t>(data) % kLockCount].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<Session*>(self)->locks_[static_cast<std::size_t>(data) % kLockCount].unlock();
+  }
+
+  static constexpr std::size_t kLockCount = CURL_LOCK_DATA_LAST;
+  CURLSH* share_ = nullptr;
+  std::array<std::mutex, kLockCount> locks_;
+};
+
+}  // namespace
+
+void configureWeb(WebSettings settings) {
+  std::lock_guard<std::mutex> guard(settingsLock);
+  currentSettings() = std::move(settings);
+}
+
+WebSettings webSettings() {
+  std::lock_guard<std::mutex> guard(settingsLock);
+  return currentSettings();
+}
+
+namespace web_detail {
+
+EasyHandle newEasyHandle() {
+  Session::instance();  // libcurl is initialised before its first handle
+  return EasyHandle(curl_easy_init());
+}
+
+Transfer::Transfer(CURL* handle) : handle_(handle), settings_(webSettings()) {
+  curl_easy_reset(handle_);
+  curl_easy_setopt(handle_, CURLOPT_SHARE, Session::instance().share());
+  curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle_, CURLOPT_PROXY, "");  // direct, whatever the environment says
+  curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
+  if (!settings_.certificateAuthorityFile.empty()) {
+    curl_easy_setopt(handle_, CURLOPT_CAINFO, settings_.certificateAuthorityFile.c_str());
+  }
+  for (const std::string& entry : settings_.connectTo) connectTo_ = curl_slist_append(connectTo_, entry.c_str());
+  if (connectTo_ != nullptr) curl_easy_setopt(handle_, CURLOPT_CONNECT_TO, connectTo_);
+  setTimeouts(settings_.connectTimeout, settings_.stallTimeout);
+}
+
+Transfer::~Transfer() {
+  // The handle may be the caller's and outlive this transfer: it must not
+  // keep pointers to what is freed here.
+  curl_easy_reset(handle_);
+  curl_slist_free_all(headers_);
+  curl_slist_free_all(connectTo_);
+  curl_url_cleanup(url_);
+}
+
+bool Transfer::setAddress(std::string_view address) {
+  std::string withoutFragment(address.substr(0, address.find('#')));
+  if (url_ == nullptr) url_ = curl_url();
+  // Spaces and bytes of code page 936 are kept as they are.
+  if (url_ == nullptr || curl_url_set(url_, CURLUPART_URL, withoutFragment.c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK) {
+    return false;
+  }
+  char* scheme = nullptr;
+  if (curl_url_get(url_, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+  bool isWeb = std::string_view(scheme) == "http" || std::string_view(scheme) == "https";
+  curl_free(scheme);
+  return isWeb && curl_easy_setopt(handle_, CURLOPT_CURLU, url_) == CURLE_OK && setRequestTarget();
+}
+
+// libcurl would percent-encode a space in the path; the request line carries
+// the path and query exactly as the address gives them (dot segments resolved).
+bool Transfer::setRequestTarget() {
+  char* path = nullptr;
+  char* query = nullptr;
+  if (curl_url_get(url_, CURLUPART_PATH, &path, 0) != CURLUE_OK) return false;
+  std::string target = path;
+  curl_free(path);
+  if (curl_url_get(url_, CURLUPART_QUERY, &query, 0) == CURLUE_OK) {
+    target.append("?").append(query);
+    curl_free(query);
+  }
+  return curl_easy_setopt(handle_, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
+}
+
+void Transfer::setTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall) {
+  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall.count()));
+}
+
+void Transfer::addHeader(std::string_view line) { headers_ = curl_slist_append(headers_, std::string(line).c_str()); }
+
+// Redirects are followed here rather than inside libcurl, because the request
+// target set for the first address would otherwise stick to every hop.
+bool Transfer::perform() {
+  if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
+  for (long hop = 0;; ++hop) {
+    bool ended = curl_easy_perform(handle_) == CURLE_OK;
+    char* location = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
+    if (!ended || !followRedirects_ || location == nullptr || hop == kMaxRedirects) return ended;
+    if (!redirect(location)) return false;
+  }
+}
+
+bool Transfer::redirect(std::string_view location) {
+  // Like a browser, a POST answered with 301, 302 or 303 goes on as a GET.
+  int code = status();
+  char* method = nullptr;
+  curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_METHOD, &method);
+  if (method != nullptr && std::string_view(method) == "POST" && code >= 301 && code <= 303) {
+    curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+  }
+  body_.clear();
+  headerLines_.clear();
+  return setAddress(location);
+}
+
+int Transfer::status() const {
+  long code = 0;
+  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &code);
+  return static_cast<int>(code);
+}
+
+std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+  Bytes& body = static_cast<Transfer*>(self)->body_;
+  std::size_t length = size * count;
+  if (body.size() + length > kMaxBodyBytes) return 0;  // ends the transfer with an error
+  body.insert(body.end(), data, data + length);
+  return length;
+}
+
+std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* transfer = static_cast<Transfer*>(self);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    transfer->headerLines_.clear();  // a new response (after a redirect or an interim answer)
+    transfer->body_.clear();
+  } else if (!line.empty()) {
+    transfer->headerLines_.emplace_back(line);
+  }
+  return size * count;
+}
+
+}  // namespace web_detail
+}  // namespace ganvor

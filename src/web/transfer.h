@@ -1,0 +1,68 @@
+// One HTTP transfer on libcurl, set up with the session's shared cache and
+// settings. Private to the web folder.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+#include "web/internet.h"
+
+namespace ganvor::web_detail {
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+// A new handle of the session; empty when libcurl cannot make one.
+EasyHandle newEasyHandle();
+
+class Transfer {
+ public:
+  // Works on `handle`, which must outlive the transfer; its earlier options are reset.
+  explicit Transfer(CURL* handle);
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer();
+
+  // Sets the address, cut before its fragment. False when it is not an
+  // absolute http or https address; nothing may be sent then.
+  bool setAddress(std::string_view address);
+  void followRedirects(bool follow) { followRedirects_ = follow; }
+  void setTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall);
+  void addHeader(std::string_view line);
+  CURL* handle() const { return handle_; }
+
+  // Runs the transfer, following redirects unless told not to; true when it
+  // ended without error.
+  bool perform();
+
+  Bytes& body() { return body_; }
+  // The header lines of the last response, without the status line and line ends.
+  const std::vector<std::string>& headerLines() const { return headerLines_; }
+  int status() const;
+
+ private:
+  bool setRequestTarget();
+  bool redirect(std::string_view location);
+
+  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+
+  CURL* handle_;
+  WebSettings settings_;
+  CURLU* url_ = nullptr;
+  bool followRedirects_ = true;
+  curl_slist* headers_ = nullptr;
+  curl_slist* connectTo_ = nullptr;
+  Bytes body_;
+  std::vector<std::string> headerLines_;
+};
+
+}  // namespace ganvor::web_detail

@@ -1,0 +1,56 @@
+// The browser-like request: any verb, a body, extra headers and a cookie jar,
+// with status, headers and cookies coming back beside the body.
+#pragma once
+
+#include <string_view>
+
+#include "text/text.h"
+
+namespace ganvor {
+
+// A request object a caller may keep and pass to several requests, so that
+// they share its connections.
+class HttpRequestObject {
+ public:
+  HttpRequestObject();
+  ~HttpRequestObject();
+  HttpRequestObject(HttpRequestObject&&) noexcept;
+  HttpRequestObject& operator=(HttpRequestObject&&) noexcept;
+  void* handle() const { return handle_; }
+
+ private:
+  void* handle_;
+};
+
+struct WebRequestOptions {
+  int method = 0;  // 0 GET, 1 POST, 2 HEAD; any other value is GET
+  Text postText;   // the body when postBytes is empty
+  bool noRedirect = false;
+  Bytes postBytes;
+  Text proxy;                 // empty: none
+  int timeoutSeconds = 0;     // 1 or more: that many seconds; 0: 15 seconds; -1: the session's own
+  Text proxyUser;
+  Text proxyPassword;
+  int proxyFlag = 1;          // 1: the credentials are the proxy's; 0: the server's
+  HttpRequestObject* requestObject = nullptr;
+};
+
+// What a request reads and writes besides its body.
+struct WebExchange {
+  Text cookieJar;   // in/out: sent as the Cookie header, replaced by the merged cookies
+  Text cookiesOut;  // out: the name=value pairs of this response's Set-Cookie lines
+  Text headerText;  // in/out: extra request header lines, completed with the default headers
+  Text headersOut;  // out: all response header lines
+  int statusOut = 0;
+};
+
+// Sends the request and returns the response body; empty on failure. The
+// certificate of an https server is verified.
+Bytes webRequest(std::string_view address, const WebRequestOptions& options, WebExchange& exchange);
+Bytes webRequest(std::string_view address, const WebRequestOptions& options = {});
+
+// Merges fresh cookies into a jar: a fresh cookie replaces an old one of the
+// same name, "=deleted" cookies and repeats go. Both texts lose their spaces.
+void mergeCookies(Text& jar, Text& fresh);
+
+}  // namespace ganvor

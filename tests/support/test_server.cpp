@@ -1,0 +1,50 @@
+#include "support/test_server.h"
+
+#include <stdexcept>
+
+namespace ganvor::testing {
+
+std::string RecordedRequest::header(const std::string& name) const {
+  auto found = headers.find(name);
+  return found == headers.end() ? std::string() : found->second;
+}
+
+TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {}
+
+TestServer::TestServer(const ServerCertificate& certificate)
+    : server_(std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(),
+                                                   certificate.keyFile.c_str())),
+      secure_(true) {}
+
+TestServer::~TestServer() {
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TestServer::start() {
+  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    record(request);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The socket already listens; waiting for the accept loop keeps stop() from racing its start.
+  while (!server_->is_running()) std::this_thread::yield();
+}
+
+std::string TestServer::origin() const {
+  return (secure_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
+
+std::vector<RecordedRequest> TestServer::requests() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return requests_;
+}
+
+void TestServer::record(const httplib::Request& request) {
+  std::lock_guard<std::mutex> guard(lock_);
+  requests_.push_back({request.method, request.target, request.version, request.headers, request.body});
+}
+
+}  // namespace ganvor::testing

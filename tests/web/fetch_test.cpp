@@ -1,0 +1,282 @@
+#include "web/fetch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "support/raw_server.h"
+#include "support/test_authority.h"
+#include "support/test_server.h"
+#include "text/cp936_literal.h"
+#include "web/internet.h"
+
+namespace ganvor {
+namespace {
+
+using namespace literals;
+using testing::TestServer;
+
+Text asText(const Bytes& bytes) { return Text(bytes.begin(), bytes.end()); }
+
+const std::string kLargeBody = [] {
+  std::string body;
+  for (int i = 0; body.size() < 300000; ++i) body += std::to_string(i) + ",";
+  return body;
+}();
+
+// Routes every fault mode a page or picture fetch meets.
+void addShopRoutes(httplib::Server& server, const std::atomic<bool>& stopping) {
+  server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+    response.set_content("<html>not here</html>", "text/html");
+  });
+  server.Get("/old", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new"); });
+  server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(kLargeBody, "text/plain");
+  });
+  server.Get("/cut", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1000, "image/jpeg", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;  // breaks the connection after the first 400 bytes
+      sink.write(std::string(400, 'x').data(), 400);
+      return true;
+    });
+  });
+  server.Get("/unsized", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+      if (offset >= kLargeBody.size()) {
+        sink.done();
+      } else {
+        std::size_t piece = std::min<std::size_t>(7000, kLargeBody.size() - offset);
+        sink.write(kLargeBody.data() + offset, piece);
+      }
+      return true;
+    });
+  });
+  server.Get("/stall", [&stopping](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(4, "text/plain", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
+      // Silence after the headers; a client that waits it out gets the whole body.
+      for (int i = 0; i < 400 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      sink.write("late", 4);
+      return true;
+    });
+  });
+  server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content("page at " + request.path, "text/html");
+  });
+}
+
+class FetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    addShopRoutes(server.routes(), stopping);
+    server.start();
+  }
+  void TearDown() override {
+    stopping = true;
+    configureWeb(WebSettings{});
+  }
+
+  std::atomic<bool> stopping{false};
+  TestServer server;
+};
+
+TEST_F(FetchTest, SendsAPlainHttp10Get) {
+  EXPECT_EQ(asText(fetchBytes(server.origin() + "/item.htm?id=1")), "page at /item.htm");
+  ASSERT_EQ(server.requests().size(), 1u);
+  const testing::RecordedRequest request = server.requests().front();
+  EXPECT_EQ(request.method, "GET");
+  EXPECT_EQ(request.target, "/item.htm?id=1");
+  EXPECT_EQ(request.version, "HTTP/1.0");
+  EXPECT_EQ(request.header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+  EXPECT_EQ(request.headerCount("Accept"), 1u);
+  EXPECT_EQ(request.header("Accept"), "*/*");
+  EXPECT_EQ(request.headerCount("Referer"), 0u);
+  EXPECT_EQ(request.headerCount("Cookie"), 0u);
+  EXPECT_EQ(request.body, "");
+}
+
+TEST_F(FetchTest, AddressesThatSendNothing) {
+  const std::string unusable[] = {
+      "",
+      "127.0.0.1:" + std::to_string(server.port()) + "/no-scheme",
+      "//127.0.0.1:" + std::to_string(server.port()) + "/no-scheme",
+      "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x",
+      "file:///etc/passwd",
+      "http://",
+  };
+  for (const std::string& address : unusable) {
+    FetchResponse response = fetchResponse(address);
+    EXPECT_TRUE(response.body.empty()) << address;
+    EXPECT_EQ(response.status, 0) << address;
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(FetchTest, AddressFormsOnTheWire) {
+  struct Case {
+    std::string path, target;
+  };
+  const Case cases[] = {
+      {"/p?q=1#fragment", "/p?q=1"},      // the fragment is never sent
+      {"/a/./b/../c", "/a/c"},            // dot segments are resolved
+      {"/x?q=" + std::string("中"_cp936), "/x?q=" + std::string("中"_cp936)},  // code page 936 bytes, not encoded
+      {"/x?q=%E4%B8%AD", "/x?q=%E4%B8%AD"},
+  };
+  for (const Case& c : cases) fetchBytes(server.origin() + c.path);
+  std::vector<testing::RecordedRequest> requests = server.requests();
+  ASSERT_EQ(requests.size(), std::size(cases));
+  for (std::size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(requests[i].target, cases[i].target);
+  EXPECT_EQ(fetchResponse("HTTP://127.0.0.1:" + std::to_string(server.port()) + "/upper").status, 200);
+}
+
+TEST(FetchOnTheWire, SpacesAndLocalBytesGoOnUnchanged) {
+  testing::RawServer server("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string path = "/a b/" + std::string("中"_cp936) + "?c d";
+  EXPECT_EQ(asText(fetchBytes(origin + path + "#top")), "ok");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests().front(), "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                           "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"
+                                           "\r\nAccept: */*\r\n\r\n");
+}
+
+TEST_F(FetchTest, BodiesOfEveryStatusAndRedirects) {
+  FetchResponse missing = fetchResponse(server.origin() + "/missing");
+  EXPECT_EQ(asText(missing.body), "<html>not here</html>");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_TRUE(missing.complete);
+
+  FetchResponse moved = fetchResponse(server.origin() + "/old");
+  EXPECT_EQ(asText(moved.body), "page at /new");
+  EXPECT_EQ(moved.status, 200);
+
+  EXPECT_EQ(asText(fetchBytes(server.origin() + "/large")), kLargeBody);
+}
+
+TEST_F(FetchTest, BodyWithoutLengthIsReadToTheEnd) {
+  FetchResponse response = fetchResponse(server.origin() + "/unsized");
+  EXPECT_EQ(asText(response.body), kLargeBody);
+  EXPECT_TRUE(response.complete);
+}
+
+TEST_F(FetchTest, BodyCutMidWayComesBackAsFarAsItCame) {
+  FetchResponse response = fetchResponse(server.origin() + "/cut");
+  EXPECT_EQ(asText(response.body), std::string(400, 'x'));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_FALSE(response.complete);
+  EXPECT_EQ(fetchBytes(server.origin() + "/cut"), response.body);
+}
+
+TEST_F(FetchTest, StalledBodyEndsAtTheStallLimit) {
+  WebSettings settings;
+  settings.stallTimeout = std::chrono::seconds(1);
+  configureWeb(settings);
+  FetchResponse response = fetchResponse(server.origin() + "/stall");
+  EXPECT_EQ(response.status, 200);
+  EXPECT_TRUE(response.body.empty());
+  EXPECT_FALSE(response.complete);
+}
+
+TEST_F(FetchTest, RefusedConnectionGivesNothing) {
+  std::string closedPort = server.origin();
+  {
+    TestServer gone;
+    gone.start();
+    closedPort = gone.origin();
+  }
+  FetchResponse response = fetchResponse(closedPort + "/x");
+  EXPECT_TRUE(response.body.empty());
+  EXPECT_EQ(response.status, 0);
+  EXPECT_FALSE(response.complete);
+}
+
+// HTTPS servers for real host names, reached on loopback through the routing
+// setting and verified against an authority made for the test.
+class SecureFetchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    authority = new testing::TestAuthority();
+    trusted = authority->issue({"shop.test"}, "shop");
+    untrusted = authority->selfSigned({"shop.test"}, "impostor");
+  }
+  static void TearDownTestSuite() {
+    delete authority;
+    authority = nullptr;
+  }
+  void TearDown() override { configureWeb(WebSettings{}); }
+
+  void routeTo(const std::string& host, const TestServer& target) {
+    WebSettings settings;
+    settings.connectTo.push_back(host + ":443:127.0.0.1:" + std::to_string(target.port()));
+    settings.certificateAuthorityFile = authority->certificateFile();
+    configureWeb(settings);
+  }
+
+  static testing::TestAuthority* authority;
+  static testing::ServerCertificate trusted;
+  static testing::ServerCertificate untrusted;
+};
+
+testing::TestAuthority* SecureFetchTest::authority = nullptr;
+testing::ServerCertificate SecureFetchTest::trusted;
+testing::ServerCertificate SecureFetchTest::untrusted;
+
+TEST_F(SecureFetchTest, VerifiedServerAnswers) {
+  TestServer server(trusted);
+  std::atomic<bool> stopping{false};
+  addShopRoutes(server.routes(), stopping);
+  server.start();
+  routeTo("shop.test", server);
+  EXPECT_EQ(asText(fetchBytes("https://shop.test/item.htm?id=7")), "page at /item.htm");
+  EXPECT_EQ(asText(fetchBytes("https://shop.test/old")), "page at /new");
+  EXPECT_EQ(server.requests().front().version, "HTTP/1.0");
+}
+
+TEST_F(SecureFetchTest, CertificateFailuresGiveNothing) {
+  TestServer impostor(untrusted);
+  impostor.routes().Get(".*", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("should not be read", "text/plain");
+  });
+  impostor.start();
+  routeTo("shop.test", impostor);
+  EXPECT_TRUE(fetchBytes("https://shop.test/").empty());  // an authority nobody trusts
+
+  TestServer server(trusted);
+  server.routes().Get(".*", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("should not be read", "text/plain");
+  });
+  server.start();
+  routeTo("other.test", server);
+  EXPECT_TRUE(fetchBytes("https://other.test/").empty());  // a certificate for another name
+}
+
+TEST_F(SecureFetchTest, ManyThreadsFetchAtOnce) {
+  TestServer secure(trusted);
+  TestServer plain;
+  std::atomic<bool> stopping{false};
+  addShopRoutes(secure.routes(), stopping);
+  addShopRoutes(plain.routes(), stopping);
+  secure.start();
+  plain.start();
+  routeTo("shop.test", secure);
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 6; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        std::string path = "/w" + std::to_string(t) + "/" + std::to_string(i);
+        std::string origin = (i % 2 == 0) ? "https://shop.test" : plain.origin();
+        if (asText(fetchBytes(origin + path)) != "page at " + path) ++wrong;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(secure.requests().size() + plain.requests().size(), 60u);
+}
+
+}  // namespace
+}  // namespace ganvor

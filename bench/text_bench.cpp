@@ -1,15 +1,14 @@
 // Cutting a code page 936 page with the text primitives, against memmem on
-// the same bytes. Each primitive runs at 0.5, 1, 2 and 4 MB; the table at the
-// end gives each one's time as a multiple of memmem's at the same size.
+// the same bytes. Each primitive runs at 0.5, 1, 2 and 4 MB; the lines at the
+// end give each one's time as a multiple of memmem's at the same size.
 #include <benchmark/benchmark.h>
 #include <string.h>  // memmem
-#include <unistd.h>  // isatty
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "ratio_reporter.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
 #include "text/text.h"
@@ -96,40 +95,16 @@ BENCHMARK(BM_textBetween)->PAGE_SIZES;
 BENCHMARK(BM_memmemPairs)->PAGE_SIZES;
 BENCHMARK(BM_collectBetween)->PAGE_SIZES;
 
-// Prints the usual table, then each primitive's time over its baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-14s %8s %10s %10s %14s\n", "size (KB)", "findText", "textBetween", "collect", "collect (us)");
-    for (int size = 512; size <= 4096; size *= 2) {
-      auto time = [&](const char* name) { return times_[std::string(name) + "/" + std::to_string(size)]; };
-      std::printf("%-14d %7.2fx %9.2fx %9.2fx %14.0f\n", size, time("BM_findText") / time("BM_memmem"),
-                  time("BM_textBetween") / time("BM_memmem"), time("BM_collectBetween") / time("BM_memmemPairs"),
-                  time("BM_collectBetween"));
-    }
-    std::printf("(each a multiple of memmem's time on the same bytes)\n");
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  std::vector<ganvor::bench::Ratio> ratios;
+  for (int size = 512; size <= 4096; size *= 2) {
+    std::string suffix = "/" + std::to_string(size);
+    std::string page = " on a " + std::to_string(size) + " KB page";
+    ratios.push_back({"findText" + page, "BM_findText" + suffix, "BM_memmem" + suffix});
+    ratios.push_back({"textBetween" + page, "BM_textBetween" + suffix, "BM_memmem" + suffix});
+    ratios.push_back({"collectBetween" + page, "BM_collectBetween" + suffix, "BM_memmemPairs" + suffix});
+  }
+  return ganvor::bench::runWithRatios(argc, argv, std::move(ratios));
 }

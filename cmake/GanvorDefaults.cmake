@@ -8,6 +8,11 @@ function(ganvor_target_defaults target)
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
     -Wimplicit-fallthrough -Wformat=2
     -fstack-protector-strong)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string at -O3
+  # (GCC bug 105329); the warning says nothing about our code there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(GANVOR_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -71,10 +71,10 @@ void setProxy(web_detail::Transfer& transfer, const WebRequestOptions& options) 
 // the bytes when there are any, else the text.
 void setVerbAndBody(web_detail::Transfer& transfer, const WebRequestOptions& options) {
   CURL* handle = transfer.handle();
-  std::string_view body = options.postBytes.empty()
-                              ? std::string_view(options.postText)
-                              : std::string_view(reinterpret_cast<const char*>(options.postBytes.data()),
-                                                 options.postBytes.size());
+  std::string_view body =
+      options.postBytes.empty()
+          ? std::string_view(options.postText)
+          : std::string_view(reinterpret_cast<const char*>(options.postBytes.data()), options.postBytes.size());
   if (options.method == 2) {
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     return;

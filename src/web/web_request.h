@@ -27,11 +27,11 @@ struct WebRequestOptions {
   Text postText;   // the body when postBytes is empty
   bool noRedirect = false;
   Bytes postBytes;
-  Text proxy;                 // empty: none
-  int timeoutSeconds = 0;     // 1 or more: that many seconds; 0: 15 seconds; -1: the session's own
+  Text proxy;              // empty: none
+  int timeoutSeconds = 0;  // 1 or more: that many seconds; 0: 15 seconds; -1: the session's own
   Text proxyUser;
   Text proxyPassword;
-  int proxyFlag = 1;          // 1: the credentials are the proxy's; 0: the server's
+  int proxyFlag = 1;  // 1: the credentials are the proxy's; 0: the server's
   HttpRequestObject* requestObject = nullptr;
 };
 

@@ -31,7 +31,8 @@ TestAuthority::TestAuthority() {
   keyFile_ = folder_ / "authority.key";
   run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=ganvor test authority'"
       " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
-      " -keyout " + quoted(keyFile_) + " -out " + quoted(certificateFile_));
+      " -keyout " +
+      quoted(keyFile_) + " -out " + quoted(certificateFile_));
 }
 
 TestAuthority::~TestAuthority() {
@@ -44,11 +45,10 @@ ServerCertificate TestAuthority::issue(const std::vector<std::string>& hostNames
   std::filesystem::path request = folder_ / (name + ".csr");
   std::filesystem::path extensions = folder_ / (name + ".ext");
   std::ofstream(extensions) << subjectAltNames(hostNames) << "\nextendedKeyUsage=serverAuth\n";
-  run("openssl req -newkey rsa:2048 -nodes -subj '/CN=" + name + "' -keyout " + quoted(server.keyFile) +
-      " -out " + quoted(request));
+  run("openssl req -newkey rsa:2048 -nodes -subj '/CN=" + name + "' -keyout " + quoted(server.keyFile) + " -out " +
+      quoted(request));
   run("openssl x509 -req -days 2 -in " + quoted(request) + " -CA " + quoted(certificateFile_) + " -CAkey " +
-      quoted(keyFile_) + " -CAcreateserial -extfile " + quoted(extensions) + " -out " +
-      quoted(server.certificateFile));
+      quoted(keyFile_) + " -CAcreateserial -extfile " + quoted(extensions) + " -out " + quoted(server.certificateFile));
   return server;
 }
 

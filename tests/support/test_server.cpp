@@ -12,8 +12,7 @@ std::string RecordedRequest::header(const std::string& name) const {
 TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {}
 
 TestServer::TestServer(const ServerCertificate& certificate)
-    : server_(std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(),
-                                                   certificate.keyFile.c_str())),
+    : server_(std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(), certificate.keyFile.c_str())),
       secure_(true) {}
 
 TestServer::~TestServer() {

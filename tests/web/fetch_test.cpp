@@ -119,8 +119,8 @@ TEST_F(FetchTest, AddressFormsOnTheWire) {
     std::string path, target;
   };
   const Case cases[] = {
-      {"/p?q=1#fragment", "/p?q=1"},      // the fragment is never sent
-      {"/a/./b/../c", "/a/c"},            // dot segments are resolved
+      {"/p?q=1#fragment", "/p?q=1"},                                           // the fragment is never sent
+      {"/a/./b/../c", "/a/c"},                                                 // dot segments are resolved
       {"/x?q=" + std::string("中"_cp936), "/x?q=" + std::string("中"_cp936)},  // code page 936 bytes, not encoded
       {"/x?q=%E4%B8%AD", "/x?q=%E4%B8%AD"},
   };

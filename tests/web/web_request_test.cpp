@@ -40,7 +40,8 @@ class WebRequestTest : public ::testing::Test {
       response.set_redirect("/new");
       response.set_content("moved", "text/plain");
     });
-    routes.Post("/submit", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/done"); });
+    routes.Post("/submit",
+                [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/done"); });
     routes.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content_provider(4, "text/plain", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
         for (int i = 0; i < 400 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -212,10 +213,10 @@ TEST(MergeCookies, Table) {
       {"b=1; c=3", "a=1; b=2", "a=1; b=2; c=3", "a=1;b=2"},
       {"c=3; d=4", "c=deleted", "d=4", "c=deleted"},  // the old c is not taken over either
       {"", "", "", ""},
-      {"a=1; a=2", "", "a=1", ""},         // a later old cookie of the same name is dropped
+      {"a=1; a=2", "", "a=1", ""},                 // a later old cookie of the same name is dropped
       {"a=1", "b=2; b=2", "b=2; a=1", "b=2;b=2"},  // repeats go
-      {"flag; x=1", "", "flag; x=1", ""},  // a cookie without "=" is named by all of it
-      {Text("　a = 1 "_cp936), "", "a=1", ""},  // full-width spaces go as well
+      {"flag; x=1", "", "flag; x=1", ""},          // a cookie without "=" is named by all of it
+      {Text("　a = 1 "_cp936), "", "a=1", ""},     // full-width spaces go as well
   };
   for (const Case& c : cases) {
     Text jar = c.jar;

@@ -4,6 +4,8 @@
 #include <array>
 #include <mutex>
 
+#include "web/internet.h"
+
 namespace ganvor {
 namespace {
 
@@ -73,7 +75,8 @@ EasyHandle newEasyHandle() {
   return EasyHandle(curl_easy_init());
 }
 
-Transfer::Transfer(CURL* handle) : handle_(handle), settings_(webSettings()) {
+Transfer::Transfer(CURL* handle) : handle_(handle) {
+  const WebSettings settings = webSettings();  // libcurl copies what it keeps
   curl_easy_reset(handle_);
   curl_easy_setopt(handle_, CURLOPT_SHARE, Session::instance().share());
   curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
@@ -83,12 +86,12 @@ Transfer::Transfer(CURL* handle) : handle_(handle), settings_(webSettings()) {
   curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
-  if (!settings_.certificateAuthorityFile.empty()) {
-    curl_easy_setopt(handle_, CURLOPT_CAINFO, settings_.certificateAuthorityFile.c_str());
+  if (!settings.certificateAuthorityFile.empty()) {
+    curl_easy_setopt(handle_, CURLOPT_CAINFO, settings.certificateAuthorityFile.c_str());
   }
-  for (const std::string& entry : settings_.connectTo) connectTo_ = curl_slist_append(connectTo_, entry.c_str());
+  for (const std::string& entry : settings.connectTo) connectTo_ = curl_slist_append(connectTo_, entry.c_str());
   if (connectTo_ != nullptr) curl_easy_setopt(handle_, CURLOPT_CONNECT_TO, connectTo_);
-  setTimeouts(settings_.connectTimeout, settings_.stallTimeout);
+  setTimeouts(settings.connectTimeout, settings.stallTimeout);
 }
 
 Transfer::~Transfer() {
@@ -182,8 +185,7 @@ std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, 
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
-    transfer->headerLines_.clear();  // a new response (after a redirect or an interim answer)
-    transfer->body_.clear();
+    transfer->headerLines_.clear();  // a new response after an interim answer such as 100
   } else if (!line.empty()) {
     transfer->headerLines_.emplace_back(line);
   }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "text/text.h"
-#include "web/internet.h"
 
 namespace ganvor::web_detail {
 
@@ -56,7 +55,6 @@ class Transfer {
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
 
   CURL* handle_;
-  WebSettings settings_;
   CURLU* url_ = nullptr;
   bool followRedirects_ = true;
   curl_slist* headers_ = nullptr;

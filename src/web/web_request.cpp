@@ -41,12 +41,9 @@ void addHeaderLine(web_detail::Transfer& transfer, std::string_view line) {
 
 void setHeaders(web_detail::Transfer& transfer, const WebExchange& exchange) {
   if (!exchange.cookieJar.empty()) transfer.addHeader(joinText({"Cookie: ", exchange.cookieJar}));
-  if (findText(exchange.headerText, "\r\n") == -1) {
-    addHeaderLine(transfer, exchange.headerText);
-  } else {
-    for (const Text& line : splitText(exchange.headerText, "\r\n")) {
-      if (!line.empty()) addHeaderLine(transfer, line);
-    }
+  // A text without CR LF splits into itself: one line.
+  for (const Text& line : splitText(exchange.headerText, "\r\n")) {
+    if (!line.empty()) addHeaderLine(transfer, line);
   }
   transfer.addHeader("Expect:");  // the request sends its body at once, as a browser does
 }

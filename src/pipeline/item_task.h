@@ -18,9 +18,17 @@ struct ItemTask {
   TextList detailImageUrls;
   TextList customAreaImageUrls;
   TextList attributeLines;
-  int totalCount = 0;
-  int remainingCount = 0;
+  int totalCount = 0;  // files the ticked workers will write; the workers count them down on their own copy
   Text itemFolder;
+
+  bool operator==(const ItemTask&) const = default;
+
+  // An analysis starts from a record that holds nothing of the earlier item.
+  void clearAllButItemId() {
+    Text id = std::move(itemId);
+    *this = ItemTask();
+    itemId = std::move(id);
+  }
 };
 
 // The download categories of the main window's four check boxes.
@@ -32,11 +40,6 @@ struct Categories {
 
   bool any() const { return mainImages || attributeImages || detailImages || attributeText; }
 };
-
-// How many files the workers of the ticked categories will write: each image
-// of a ticked list, the custom-area images where that worker runs, and one
-// attribute text file.
-int plannedDownloadCount(const ItemTask& task, const Categories& ticked, bool customAreaWorkerRuns);
 
 // The status of a row while downloads are outstanding, such as "正在下载33%".
 // The share done passes through single precision, as the row has always shown

@@ -58,11 +58,11 @@ ItemLink recognizeItemLink(std::string_view link) {
   return found;
 }
 
-std::optional<Analyser> analyserFor(std::string_view link) {
-  if (isTmallFamily(link)) return Analyser::tmallFamily;
-  if (contains(link, taobaoItemHost)) return Analyser::taobao;
-  if (contains(link, alibabaOfferHost)) return Analyser::alibaba;
-  if (contains(link, pinduoduoMobileHost)) return Analyser::pinduoduo;
+std::optional<PlatformFamily> platformFamilyOf(std::string_view link) {
+  if (isTmallFamily(link)) return PlatformFamily::tmall;
+  if (contains(link, taobaoItemHost)) return PlatformFamily::taobao;
+  if (contains(link, alibabaOfferHost)) return PlatformFamily::alibaba;
+  if (contains(link, pinduoduoMobileHost)) return PlatformFamily::pinduoduo;
   return std::nullopt;
 }
 

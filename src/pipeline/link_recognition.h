@@ -19,8 +19,9 @@ struct ItemLink {
 // address.
 ItemLink recognizeItemLink(std::string_view link);
 
-// The analyser a link goes to: the first of these whose test holds.
-enum class Analyser { tmallFamily, taobao, alibaba, pinduoduo };
-std::optional<Analyser> analyserFor(std::string_view link);
+// The platform whose analyser a link goes to: the first of these whose test
+// holds. Tmall takes its Supermarket and Hong Kong shops along.
+enum class PlatformFamily { tmall, taobao, alibaba, pinduoduo };
+std::optional<PlatformFamily> platformFamilyOf(std::string_view link);
 
 }  // namespace ganvor

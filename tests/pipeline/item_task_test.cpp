@@ -24,19 +24,19 @@ TEST(ProgressText, SinglePrecisionSteps) {
   }
 }
 
-TEST(PlannedDownloadCount, EachTickedBoxAddsItsFiles) {
+TEST(ItemTask, ClearingForAnAnalysisKeepsOnlyTheIdentifier) {
   ItemTask task;
-  task.mainImageUrls = {"m1", "m2"};
-  task.attributeImageUrls = {"a1", "a2", "a3"};
-  task.detailImageUrls = {"d1"};
-  task.customAreaImageUrls = {"c1", "c2"};
-  EXPECT_EQ(plannedDownloadCount(task, {.attributeText = true}, true), 1);
-  EXPECT_EQ(plannedDownloadCount(task, {.attributeImages = true}, true), 3);
-  EXPECT_EQ(plannedDownloadCount(task, {.detailImages = true}, true), 3);
-  EXPECT_EQ(plannedDownloadCount(task, {.detailImages = true}, false), 1);
-  EXPECT_EQ(plannedDownloadCount(task, {true, true, true, true}, true), 9);
-  EXPECT_EQ(plannedDownloadCount(ItemTask{}, {true, true, true, false}, true), 0);
-  EXPECT_FALSE(Categories{}.any());
+  task.itemId = "7";
+  task.title = task.shopName = task.sellingPoints = task.sellerId = task.itemFolder = "x";
+  for (TextList* list : {&task.mainImageUrls, &task.attributeImageUrls, &task.attributeNames, &task.detailImageUrls,
+                         &task.customAreaImageUrls, &task.attributeLines}) {
+    list->append("x");
+  }
+  task.totalCount = 3;
+  task.clearAllButItemId();
+  ItemTask expected;
+  expected.itemId = "7";
+  EXPECT_EQ(task, expected);
 }
 
 }  // namespace

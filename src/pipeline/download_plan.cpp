@@ -1,0 +1,177 @@
+#include "pipeline/download_plan.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "ganvor/endpoints.h"
+#include "os/codepage.h"
+#include "text/conversion.h"
+#include "text/cp936_literal.h"
+#include "text/extraction.h"
+
+namespace ganvor {
+namespace {
+
+using namespace literals;
+
+enum class Naming { number, attributeName, customArea };
+enum class ExtensionRule {
+  jpgInAnyCase,     // the address's extension when it holds ".jpg" in any case, else ".jpg"
+  jpgOrGifExactly,  // ".jpg" or ".gif" when the address ends so exactly, else ".jpg"
+  asFound,          // the address's extension, whatever it is
+  alwaysJpg,
+};
+enum class FetchRule {
+  fixUp,           // "http:" in front unless the address starts with "http"
+  asListed,        // the address exactly as listed
+  withHttpPrefix,  // "http:" in front, always
+};
+
+// The image workers, as one table: where each writes, what it reads, and how
+// it names and fetches a file.
+struct ImageWorkerRule {
+  Worker worker;
+  std::string_view subFolder;
+  TextList ItemTask::*list;
+  Naming naming;
+  ExtensionRule extension;
+  FetchRule fetch;
+};
+
+// clang-format off
+constexpr ImageWorkerRule kImageWorkers[] = {
+  {Worker::mainImages,            "主图"_cp936,   &ItemTask::mainImageUrls,       Naming::number,        ExtensionRule::jpgInAnyCase,    FetchRule::fixUp},
+  {Worker::attributeImages,       "属性图"_cp936, &ItemTask::attributeImageUrls,  Naming::attributeName, ExtensionRule::jpgInAnyCase,    FetchRule::fixUp},
+  {Worker::detailImages,          "详情图"_cp936, &ItemTask::detailImageUrls,     Naming::number,        ExtensionRule::jpgOrGifExactly, FetchRule::asListed},
+  {Worker::customAreaImages,      "详情图"_cp936, &ItemTask::customAreaImageUrls, Naming::customArea,    ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix},
+  {Worker::taobaoDetailImages,    "详情图"_cp936, &ItemTask::detailImageUrls,     Naming::number,        ExtensionRule::asFound,         FetchRule::asListed},
+  {Worker::pinduoduoMainImages,   "主图"_cp936,   &ItemTask::mainImageUrls,       Naming::number,        ExtensionRule::alwaysJpg,       FetchRule::fixUp},
+  {Worker::pinduoduoDetailImages, "详情图"_cp936, &ItemTask::detailImageUrls,     Naming::number,        ExtensionRule::alwaysJpg,       FetchRule::asListed},
+};
+// clang-format on
+
+// The Taobao description lists hold file names only; the images sit in the
+// seller's folder of the image store.
+Text listedAddress(Worker worker, const ItemTask& task, const Text& entry) {
+  if (worker != Worker::taobaoDetailImages) return entry;
+  return joinText({"https://", endpoints::taobaoImageHost, "/imgextra/i1/", task.sellerId, "/TB", entry});
+}
+
+Text fileExtension(ExtensionRule rule, const Text& address) {
+  switch (rule) {
+    case ExtensionRule::jpgInAnyCase: {
+      Text extension = imageExtension(address);
+      return findText(extension, ".jpg", 0, true) != -1 ? extension : Text(".jpg");
+    }
+    case ExtensionRule::jpgOrGifExactly: {
+      Text ending = rightText(address, 4);
+      return ending == ".jpg" || ending == ".gif" ? imageExtension(address) : Text(".jpg");
+    }
+    case ExtensionRule::asFound: return imageExtension(address);
+    case ExtensionRule::alwaysJpg: break;
+  }
+  return ".jpg";
+}
+
+Text fetchedAddress(FetchRule rule, const Text& address) {
+  bool prefixed = rule == FetchRule::withHttpPrefix || (rule == FetchRule::fixUp && leftText(address, 4) != "http");
+  return prefixed ? joinText({"http:", address}) : address;
+}
+
+// The name before the extension. An attribute image without a name of its
+// own is named by its number.
+Text fileStem(Naming naming, const ItemTask& task, int n) {
+  switch (naming) {
+    case Naming::attributeName:
+      if (n <= task.attributeNames.count()) return cleanFileName(task.attributeNames.at(n));
+      break;
+    case Naming::customArea: return joinText({"自定义区"_cp936, numberToText(n)});
+    case Naming::number: break;
+  }
+  return numberToText(n);
+}
+
+DownloadJob imageJob(Worker worker, const ItemTask& task) {
+  const ImageWorkerRule& rule = *std::ranges::find(kImageWorkers, worker, &ImageWorkerRule::worker);
+  DownloadJob job{task.itemFolder, Text(rule.subFolder), {}};
+  const TextList& list = task.*rule.list;
+  for (int n = 1; n <= list.count(); ++n) {
+    Text address = listedAddress(worker, task, list.at(n));
+    Text name = safeName(fileStem(rule.naming, task, n) + fileExtension(rule.extension, address));
+    job.files.push_back({std::move(name), fetchedAddress(rule.fetch, address), std::nullopt});
+  }
+  return job;
+}
+
+}  // namespace
+
+std::vector<Worker> workersFor(PlatformFamily family, const Categories& ticked) {
+  std::vector<Worker> workers;
+  if (ticked.mainImages) {
+    workers.push_back(family == PlatformFamily::pinduoduo ? Worker::pinduoduoMainImages : Worker::mainImages);
+  }
+  if (ticked.attributeImages) workers.push_back(Worker::attributeImages);
+  if (ticked.detailImages) {
+    switch (family) {
+      case PlatformFamily::tmall:
+        workers.push_back(Worker::detailImages);
+        workers.push_back(Worker::customAreaImages);
+        break;
+      case PlatformFamily::alibaba: workers.push_back(Worker::detailImages); break;
+      case PlatformFamily::taobao: workers.push_back(Worker::taobaoDetailImages); break;
+      case PlatformFamily::pinduoduo: workers.push_back(Worker::pinduoduoDetailImages); break;
+    }
+  }
+  if (ticked.attributeText) workers.push_back(Worker::attributeText);
+  return workers;
+}
+
+DownloadJob planJob(Worker worker, const ItemTask& task) {
+  if (worker != Worker::attributeText) return imageJob(worker, task);
+  return {task.itemFolder, Text(), {{Text("属性文本.txt"_cp936), Text(), attributeText(task)}}};
+}
+
+std::vector<DownloadJob> planDownloads(PlatformFamily family, const Categories& ticked, const ItemTask& task) {
+  std::vector<DownloadJob> jobs;
+  for (Worker worker : workersFor(family, ticked)) jobs.push_back(planJob(worker, task));
+  return jobs;
+}
+
+int plannedDownloadCount(const std::vector<DownloadJob>& jobs) {
+  return std::accumulate(jobs.begin(), jobs.end(), 0,
+                         [](int sum, const DownloadJob& job) { return sum + static_cast<int>(job.files.size()); });
+}
+
+Text imageExtension(std::string_view address) {
+  std::size_t dot = std::string_view::npos;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    auto byte = static_cast<unsigned char>(address[i]);
+    if (byte >= 0x80) {
+      ++i;  // the second byte of a double-byte character is never a "." of its own
+    } else if (byte == '.') {
+      dot = i;
+    } else if (byte == '\\' || byte == ' ') {
+      dot = std::string_view::npos;
+    }
+  }
+  return dot == std::string_view::npos ? Text() : Text(address.substr(dot));
+}
+
+Text safeName(std::string_view name) {
+  std::string native = os::localToUtf8(name);
+  bool oneName = native.find_first_of("/\\") == std::string::npos && native != "." && native != "..";
+  if (oneName) return Text(name);
+  std::ranges::replace(native, '/', ' ');
+  std::ranges::replace(native, '\\', ' ');
+  if (native == "." || native == "..") std::ranges::replace(native, '.', '_');
+  return utf8ToLocal(native);
+}
+
+Bytes attributeText(const ItemTask& task) {
+  Text text = joinText({"店铺名称："_cp936, task.shopName, "\r\n宝贝名称："_cp936, task.title,
+                        "\r\n宝贝卖点描述："_cp936, task.sellingPoints});
+  for (const Text& line : task.attributeLines) text += joinText({"\r\n", line});
+  return textToBytes(text);
+}
+
+}  // namespace ganvor

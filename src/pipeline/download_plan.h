@@ -1,0 +1,65 @@
+// What the download workers of an item will write: for each worker, its
+// folder and, file by file, the name and the address to fetch. Planned from
+// the record on the user-interface thread, so a worker never reads the
+// record again, and never the next item's.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "pipeline/item_task.h"
+#include "pipeline/link_recognition.h"
+#include "text/text.h"
+
+namespace ganvor {
+
+enum class Worker {
+  mainImages,
+  attributeImages,
+  detailImages,
+  customAreaImages,
+  attributeText,
+  taobaoDetailImages,
+  pinduoduoMainImages,
+  pinduoduoDetailImages,
+};
+
+struct PlannedFile {
+  Text name;                     // inside the job's folder; never a path of its own
+  Text address;                  // fetched unless the content is known beforehand
+  std::optional<Bytes> content;  // written as it is, without a fetch
+};
+
+struct DownloadJob {
+  Text itemFolder;
+  Text subFolder;  // emptied before the first file; empty for a file straight in the item folder
+  std::vector<PlannedFile> files;
+};
+
+// The workers an item of the family starts for the ticked boxes, in box order.
+std::vector<Worker> workersFor(PlatformFamily family, const Categories& ticked);
+
+// The files a worker will write for the item, with their names and addresses.
+DownloadJob planJob(Worker worker, const ItemTask& task);
+
+// The jobs of all workers of the item, in the order they start.
+std::vector<DownloadJob> planDownloads(PlatformFamily family, const Categories& ticked, const ItemTask& task);
+
+// Every planned file counts once, downloaded or not.
+int plannedDownloadCount(const std::vector<DownloadJob>& jobs);
+
+// The extension of an address as the shell finds it: from its last "." to
+// its end, a "." before a later backslash or space not counting; empty when
+// there is none.
+Text imageExtension(std::string_view address);
+
+// The name as it stands when the file system takes it for one name; else the
+// same with its separators made spaces, and "." or ".." made of underscores.
+Text safeName(std::string_view name);
+
+// The attribute text file: shop, title, selling points and the attribute
+// lines, one per line, joined by CR LF with no line end after the last.
+Bytes attributeText(const ItemTask& task);
+
+}  // namespace ganvor

@@ -1,0 +1,132 @@
+#include "pipeline/download_workers.h"
+
+#include <system_error>
+#include <thread>
+
+#include "os/file_system.h"
+#include "text/cp936_literal.h"
+#include "web/fetch.h"
+
+namespace ganvor {
+namespace {
+
+using namespace literals;
+
+Text pathIn(std::string_view folder, std::string_view name) { return joinText({folder, "\\", name}); }
+
+Text jobFolder(const DownloadJob& job) {
+  return job.subFolder.empty() ? job.itemFolder : pathIn(job.itemFolder, job.subFolder);
+}
+
+// An image counts as downloaded only when the server answered with success
+// and the whole body arrived; anything else would be a broken picture file.
+bool downloaded(const FetchResponse& response) {
+  return !response.body.empty() && response.status >= 200 && response.status <= 299 && response.complete;
+}
+
+bool writePlannedFile(const DownloadJob& job, const PlannedFile& file) {
+  Text path = pathIn(jobFolder(job), file.name);
+  if (file.content) return os::writeFile(path, *file.content);
+  FetchResponse response = fetchResponse(file.address);
+  return downloaded(response) && os::writeFile(path, response.body);
+}
+
+Text failureText(const DownloadProgress& counts) {
+  return joinText({"下载结束：共"_cp936, numberToText(counts.totalCount), "个文件，"_cp936,
+                   numberToText(counts.failedCount), "个失败"_cp936});
+}
+
+}  // namespace
+
+Text DownloadBoard::taskStatus() {
+  std::lock_guard lock(progressLock_);
+  return taskStatus_;
+}
+
+void DownloadBoard::setTaskStatus(Text status) {
+  std::lock_guard lock(progressLock_);
+  taskStatus_ = std::move(status);
+}
+
+void DownloadBoard::startDownloads(int row, std::vector<DownloadJob> jobs) {
+  auto item = std::make_shared<ItemProgress>();
+  item->row = row;
+  item->counts.totalCount = plannedDownloadCount(jobs);
+  item->counts.remainingCount = item->counts.totalCount;
+  {
+    std::lock_guard lock(progressLock_);
+    currentItem_ = item;
+    // No file will ever count down to zero, so the busy state ends here.
+    if (item->counts.totalCount == 0) finishItem(*item, "没有可下载的文件"_cp936);
+  }
+  for (DownloadJob& job : jobs) {
+    startWorker([this, item, job = std::move(job)] { runJob(*item, job); });
+  }
+}
+
+DownloadProgress DownloadBoard::progress() {
+  std::lock_guard lock(progressLock_);
+  return currentItem_ ? currentItem_->counts : DownloadProgress{};
+}
+
+void DownloadBoard::waitForWorkers() {
+  std::unique_lock lock(workersLock_);
+  workersEnded_.wait(lock, [this] { return runningWorkers_ == 0; });
+}
+
+// The thread is detached and never joined. It owns the board as long as it
+// runs, so the board outlives it whoever else lets go of it.
+void DownloadBoard::startWorker(std::function<void()> routine) {
+  {
+    std::lock_guard lock(workersLock_);
+    ++runningWorkers_;
+  }
+  auto worker = [board = shared_from_this(), routine = std::move(routine)] {
+    routine();
+    std::lock_guard lock(board->workersLock_);
+    if (--board->runningWorkers_ == 0) board->workersEnded_.notify_all();
+  };
+  try {
+    std::thread(worker).detach();
+  } catch (const std::system_error&) {
+    worker();  // no thread to be had: the files still have to be counted, or the busy state never ends
+  }
+}
+
+void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
+  prepareFolder(item, job);
+  for (const PlannedFile& file : job.files) reportProgress(item, writePlannedFile(job, file));
+}
+
+// The detail folder is shared by two workers of a Tmall item: whichever comes
+// first empties it, the other finds it prepared and deletes nothing.
+void DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJob& job) {
+  std::lock_guard lock(folderLock_);
+  if (!os::pathExists(job.itemFolder)) os::createFolder(job.itemFolder);
+  if (job.subFolder.empty() || !item.preparedFolders.insert(job.subFolder).second) return;
+  Text folder = jobFolder(job);
+  os::deleteFolderTree(folder);
+  os::createFolder(folder);
+}
+
+void DownloadBoard::reportProgress(ItemProgress& item, bool written) {
+  std::lock_guard lock(progressLock_);
+  DownloadProgress& counts = item.counts;
+  if (!written) ++counts.failedCount;
+  int remaining = --counts.remainingCount;
+  if (remaining > 0) {
+    window_->setRowStatus(item.row, progressText(remaining, counts.totalCount));
+  } else if (counts.failedCount == 0) {
+    finishItem(item, "下载完成"_cp936);
+  } else {
+    finishItem(item, failureText(counts));
+  }
+}
+
+// With the progress lock held.
+void DownloadBoard::finishItem(const ItemProgress& item, std::string_view rowText) {
+  window_->setRowStatus(item.row, Text(rowText));
+  taskStatus_ = "下载完成"_cp936;
+}
+
+}  // namespace ganvor

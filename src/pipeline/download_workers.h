@@ -1,0 +1,72 @@
+// The download threads. Each worker prepares its folder, fetches and writes
+// its files one after the other, and counts every file in its item's
+// progress; the file that brings the count to zero ends the busy state.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "pipeline/download_plan.h"
+#include "pipeline/item_window.h"
+#include "text/text.h"
+
+namespace ganvor {
+
+struct DownloadProgress {
+  int totalCount = 0;
+  int remainingCount = 0;
+  int failedCount = 0;  // files that could not be fetched whole or written
+};
+
+// What the user-interface thread and every worker share for the whole run.
+// Workers run detached and hold it by shared ownership, so it lives as long
+// as the last of them.
+class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
+ public:
+  explicit DownloadBoard(std::shared_ptr<ItemWindow> window) : window_(std::move(window)) {}
+
+  // The busy state word: empty, "正在下载" or "下载完成".
+  Text taskStatus();
+  void setTaskStatus(Text status);
+
+  // Starts one worker per job for the item shown in the row. A plan without
+  // a single file ends the busy state at once.
+  void startDownloads(int row, std::vector<DownloadJob> jobs);
+
+  // The counts of the item whose downloads started last.
+  DownloadProgress progress();
+
+  // Returns once no worker runs any more.
+  void waitForWorkers();
+
+ private:
+  struct ItemProgress {
+    int row = 0;
+    DownloadProgress counts;
+    std::set<Text> preparedFolders;  // under folderLock_
+  };
+
+  void startWorker(std::function<void()> routine);
+  void runJob(ItemProgress& item, const DownloadJob& job);
+  void prepareFolder(ItemProgress& item, const DownloadJob& job);
+  void reportProgress(ItemProgress& item, bool written);
+  void finishItem(const ItemProgress& item, std::string_view rowText);
+
+  std::shared_ptr<ItemWindow> window_;
+
+  std::mutex progressLock_;  // every count, the status hand-off and the busy state word
+  Text taskStatus_;
+  std::shared_ptr<ItemProgress> currentItem_;
+
+  std::mutex folderLock_;  // creating the item folder and preparing sub-folders
+
+  std::mutex workersLock_;
+  std::condition_variable workersEnded_;
+  int runningWorkers_ = 0;
+};
+
+}  // namespace ganvor

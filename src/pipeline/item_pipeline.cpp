@@ -1,0 +1,74 @@
+#include "pipeline/item_pipeline.h"
+
+#include <algorithm>
+
+#include "os/file_system.h"
+#include "text/cp936_literal.h"
+#include "text/extraction.h"
+
+namespace ganvor {
+
+using namespace literals;
+
+ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers)
+    : window_(std::move(window)), analysers_(std::move(analysers)), board_(std::make_shared<DownloadBoard>(window_)) {}
+
+void ItemPipeline::recognizeLink() {
+  if (!window_->tickedCategories().any()) {
+    window_->showMessage("您未选择下载类型图片!"_cp936);
+    return;
+  }
+  Text link = window_->itemLink();
+  ItemLink item = recognizeItemLink(link);
+  if (platformFamilyOf(link)) task_.itemId = item.itemId;
+  if (taskStatus() == "正在下载"_cp936) {
+    window_->showMessage("已有任务正在下载，请等待下载完成！"_cp936);
+    return;
+  }
+  if (item.address.empty()) {
+    window_->showMessage("解析链接失败，请检查链接是否正确"_cp936);
+    window_->clearItemLink();
+    return;
+  }
+  if (isListed(task_.itemId)) {
+    window_->showMessage("已经存在列表中！"_cp936);
+    return;
+  }
+  window_->clearItemLink();
+  dispatchedItemId_ = task_.itemId;
+  board_->setTaskStatus(Text("正在下载"_cp936));
+  analyserOf (*platformFamilyOf(link))(*this, item.address);
+}
+
+void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress) {
+  currentRow_ = window_->addTaskRow({shopName, title, itemAddress, Text("正在分析"_cp936)});
+  listedItemIds_.push_back(dispatchedItemId_);
+}
+
+void ItemPipeline::startDownloads(PlatformFamily family) {
+  Categories ticked = window_->tickedCategories();
+  Text directory = window_->downloadDirectory();
+  task_.itemFolder = joinText({directory, "\\", safeName(cleanFileName(task_.title))});
+  std::vector<DownloadJob> jobs = planDownloads(family, ticked, task_);
+  task_.totalCount = plannedDownloadCount(jobs);
+  if (!os::pathExists(directory)) os::createFolder(directory);
+  board_->startDownloads(currentRow_, std::move(jobs));
+}
+
+const ItemAnalyser& ItemPipeline::analyserOf(PlatformFamily family) const {
+  switch (family) {
+    case PlatformFamily::taobao: return analysers_.taobao;
+    case PlatformFamily::alibaba: return analysers_.alibaba;
+    case PlatformFamily::pinduoduo: return analysers_.pinduoduo;
+    case PlatformFamily::tmall: break;
+  }
+  return analysers_.tmall;
+}
+
+// The same identifier, not one that merely holds it: item 12 is new while
+// item 123 is listed.
+bool ItemPipeline::isListed(const Text& itemId) const {
+  return std::ranges::find(listedItemIds_, itemId) != listedItemIds_.end();
+}
+
+}  // namespace ganvor

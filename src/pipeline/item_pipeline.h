@@ -1,0 +1,69 @@
+// From the click on "解析下载" to the running downloads: link recognition
+// and its refusals, the one current item record, the task-list rows and the
+// start of the download workers. Runs on the user-interface thread; the
+// workers it starts run on threads of their own.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "pipeline/download_workers.h"
+#include "pipeline/item_task.h"
+#include "pipeline/item_window.h"
+#include "pipeline/link_recognition.h"
+#include "text/text.h"
+
+namespace ganvor {
+
+class ItemPipeline;
+
+// Analyses the item page at the canonical address, fills the record, adds
+// the row and starts the downloads.
+using ItemAnalyser = std::function<void(ItemPipeline& pipeline, const Text& itemAddress)>;
+
+struct ItemAnalysers {
+  ItemAnalyser tmall;  // Tmall, Tmall Supermarket and Tmall Hong Kong
+  ItemAnalyser taobao;
+  ItemAnalyser alibaba;
+  ItemAnalyser pinduoduo;
+};
+
+class ItemPipeline {
+ public:
+  ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers);
+
+  // The click on "解析下载": refuses with a message, or hands the item's
+  // canonical address to the analyser of its platform.
+  void recognizeLink();
+
+  // For the analysers.
+  ItemTask& task() { return task_; }
+  ItemWindow& window() { return *window_; }
+  // A row for the current item, reading "正在分析".
+  void addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress);
+  // Plans the files of the ticked boxes, forms the item folder in the
+  // download directory (creating that directory when missing) and starts
+  // the workers of the family in box order.
+  void startDownloads(PlatformFamily family);
+
+  // "正在下载" from the dispatch until the item's last planned file.
+  Text taskStatus() const { return board_->taskStatus(); }
+  DownloadProgress progress() const { return board_->progress(); }
+  void waitForWorkers() const { board_->waitForWorkers(); }
+
+ private:
+  const ItemAnalyser& analyserOf(PlatformFamily family) const;
+  bool isListed(const Text& itemId) const;
+
+  std::shared_ptr<ItemWindow> window_;
+  ItemAnalysers analysers_;
+  ItemTask task_;
+  // A click refused while an item is analysed still overwrites the record's
+  // identifier, so the row takes the one that was dispatched.
+  Text dispatchedItemId_;
+  std::vector<Text> listedItemIds_;  // the item of each task-list row, in row order
+  int currentRow_ = -1;
+  std::shared_ptr<DownloadBoard> board_;
+};
+
+}  // namespace ganvor

@@ -1,0 +1,407 @@
+#include "pipeline/item_pipeline.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "os/codepage.h"
+#include "support/recording_window.h"
+#include "support/test_server.h"
+#include "text/conversion.h"
+#include "text/cp936_literal.h"
+
+namespace ganvor {
+namespace {
+
+using namespace literals;
+namespace fs = std::filesystem;
+
+const std::string_view kDone = "下载完成"_cp936;
+const std::string_view kBusy = "正在下载"_cp936;
+
+struct Dispatch {
+  PlatformFamily family;
+  Text itemAddress;
+};
+
+// The pipeline over a window without a screen. The analysers are stand-ins:
+// they copy a hand-filled record, add the row and start the downloads, as
+// the real analysers do once they have cut the item page.
+class PipelineTest : public ::testing::Test {
+ protected:
+  PipelineTest() {
+    window->directory = utf8ToLocal(downloadDirectory().string());
+    fs::create_directories(downloadDirectory());
+  }
+  ~PipelineTest() override {
+    pipeline.waitForWorkers();
+    fs::remove_all(root);
+  }
+
+  ItemAnalyser standIn(PlatformFamily family) {
+    return [this, family](ItemPipeline& item, const Text& itemAddress) {
+      dispatches.push_back({family, itemAddress});
+      item.task().clearAllButItemId();
+      Text itemId = item.task().itemId;
+      item.task() = filled;
+      item.task().itemId = itemId;
+      if (duringAnalysis) duringAnalysis();
+      item.addTaskRow(item.task().shopName, item.task().title, itemAddress);
+      if (startsDownloads) item.startDownloads(family);
+    };
+  }
+
+  fs::path downloadDirectory() const { return root / "下载"; }
+
+  // Pastes the link and presses the button.
+  void click(std::string_view link) {
+    window->link = link;
+    pipeline.recognizeLink();
+  }
+
+  // Pastes the link, presses the button and waits for every worker to end.
+  void download(std::string_view link) {
+    click(link);
+    pipeline.waitForWorkers();
+  }
+
+  // Every folder (ending in "/") and file under the folder, relative and sorted.
+  static std::vector<std::string> treeOf(const fs::path& folder) {
+    std::vector<std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      std::string name = fs::relative(entry.path(), folder).generic_string();
+      tree.push_back(entry.is_directory() ? name + "/" : name);
+    }
+    std::ranges::sort(tree);
+    return tree;
+  }
+
+  static std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  std::vector<Text> statusTexts() const {
+    std::vector<Text> texts;
+    for (const auto& [row, text] : window->statusUpdates()) texts.push_back(text);
+    return texts;
+  }
+
+  const fs::path root = fs::temp_directory_path() / ("ganvor-pipeline-" + std::to_string(getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::shared_ptr<testing::RecordingWindow> window = std::make_shared<testing::RecordingWindow>();
+  ItemTask filled;
+  bool startsDownloads = true;
+  std::function<void()> duringAnalysis;
+  std::vector<Dispatch> dispatches;
+  ItemPipeline pipeline{window,
+                        {standIn(PlatformFamily::tmall), standIn(PlatformFamily::taobao),
+                         standIn(PlatformFamily::alibaba), standIn(PlatformFamily::pinduoduo)}};
+};
+
+const char kTmallLink[] = "https://detail.tmall.com/item.htm?spm=a&id=123&sku=1";
+
+TEST_F(PipelineTest, EachPlatformGoesToItsAnalyserWithTheCanonicalAddress) {
+  window->ticked = {.attributeText = true};
+  const Dispatch expected[] = {
+      {PlatformFamily::tmall, "https://detail.tmall.com/item.htm?id=123"},
+      {PlatformFamily::tmall, "https://chaoshi.detail.tmall.com/item.htm?id=124"},
+      {PlatformFamily::tmall, "https://detail.tmall.hk/hk/item.htm?id=125"},
+      {PlatformFamily::taobao, "https://item.taobao.com/item.htm?id=55&ns=1"},
+      {PlatformFamily::alibaba, "https://m.1688.com/offer/6123.html"},
+      {PlatformFamily::pinduoduo, "http://mobile.yangkeduo.com/goods.html?goods_id=77"},
+  };
+  const char* links[] = {
+      kTmallLink,
+      "https://chaoshi.detail.tmall.com/item.htm?id=124&x=1",
+      "https://detail.tmall.hk/hk/item.htm?id=125",
+      "https://item.taobao.com/item.htm?id=55&ns=1",
+      "https://detail.1688.com/offer/6123.html?spm=b",
+      "http://mobile.yangkeduo.com/goods.html?goods_id=77&page_from=1",
+  };
+  for (std::size_t i = 0; i < std::size(links); ++i) {
+    filled.title = "item" + std::to_string(i);
+    download(links[i]);
+    ASSERT_EQ(dispatches.size(), i + 1) << links[i];
+    EXPECT_EQ(dispatches[i].family, expected[i].family) << links[i];
+    EXPECT_EQ(dispatches[i].itemAddress, expected[i].itemAddress);
+    EXPECT_EQ(window->rows[i].itemAddress, expected[i].itemAddress);
+    EXPECT_EQ(window->rowStatus(static_cast<int>(i)), kDone);
+    EXPECT_TRUE(window->link.empty());
+  }
+  EXPECT_TRUE(window->messages.empty());
+  EXPECT_EQ(pipeline.taskStatus(), kDone);
+}
+
+struct RefusalCase {
+  std::string_view what;
+  Categories ticked;
+  bool busy;                             // an earlier item is still downloading
+  std::vector<std::string_view> listed;  // links of items already in the task list
+  std::string_view link;
+  std::string_view message;  // empty: dispatched
+  std::string_view linkAfter;
+};
+
+TEST_F(PipelineTest, RefusalsComeInTheirOrder) {
+  const Categories some{.mainImages = true};
+  const std::string_view noBox = "您未选择下载类型图片!"_cp936;
+  const std::string_view busy = "已有任务正在下载，请等待下载完成！"_cp936;
+  const std::string_view unparsed = "解析链接失败，请检查链接是否正确"_cp936;
+  const std::string_view listed = "已经存在列表中！"_cp936;
+  const std::string_view taobao55 = "https://item.taobao.com/item.htm?x=1&id=55&y=2";
+  const RefusalCase cases[] = {
+      {"no box, nothing else looked at", {}, true, {}, "", noBox, ""},
+      {"no box before busy", {}, true, {}, "https://www.jd.com/1", noBox, "https://www.jd.com/1"},
+      {"busy before any link test", some, true, {}, "https://www.jd.com/1", busy, "https://www.jd.com/1"},
+      {"busy before the duplicate", some, true, {taobao55}, taobao55, busy, taobao55},
+      {"other shop", some, false, {}, "https://www.jd.com/item.htm?id=1&", unparsed, ""},
+      {"no identifier", some, false, {}, "https://detail.tmall.com/item.htm", unparsed, ""},
+      {"no scheme", some, false, {}, "detail.tmall.com/item.htm?id=9&a", unparsed, ""},
+      {"1688 without offer", some, false, {}, "https://detail.1688.com/x.html", unparsed, ""},
+      {"listed in the last row", some, false, {taobao55}, taobao55, listed, taobao55},
+      {"listed in an earlier row",
+       some,
+       false,
+       {taobao55, "https://detail.1688.com/offer/8.html"},
+       "https://detail.tmall.com/item.htm?id=55&q",
+       listed,
+       "https://detail.tmall.com/item.htm?id=55&q"},
+      {"a longer identifier holding it",
+       some,
+       false,
+       {"https://item.taobao.com/item.htm?x=1&id=123&"},
+       "https://item.taobao.com/item.htm?x=1&id=12&",
+       "",
+       ""},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    window = std::make_shared<testing::RecordingWindow>();
+    window->directory = utf8ToLocal(downloadDirectory().string());
+    window->ticked = some;
+    ItemPipeline item(window, {standIn(PlatformFamily::tmall), standIn(PlatformFamily::taobao),
+                               standIn(PlatformFamily::alibaba), standIn(PlatformFamily::pinduoduo)});
+    filled = ItemTask();  // plans nothing, so each listed item ends its busy state at once
+    for (std::string_view link : c.listed) {
+      window->link = link;
+      item.recognizeLink();
+    }
+    startsDownloads = !c.busy;
+    if (c.busy) {
+      window->link = "https://detail.1688.com/offer/1.html";
+      item.recognizeLink();
+    }
+    startsDownloads = true;
+    ASSERT_TRUE(window->messages.empty());
+    std::size_t dispatchesBefore = dispatches.size();
+
+    window->ticked = c.ticked;
+    window->link = c.link;
+    item.recognizeLink();
+    if (c.message.empty()) {
+      EXPECT_TRUE(window->messages.empty());
+      EXPECT_EQ(dispatches.size(), dispatchesBefore + 1);
+    } else {
+      EXPECT_EQ(window->messages, std::vector<Text>{Text(c.message)});
+      EXPECT_EQ(dispatches.size(), dispatchesBefore);
+    }
+    EXPECT_EQ(window->link, c.linkAfter);
+    item.waitForWorkers();
+  }
+}
+
+TEST_F(PipelineTest, AClickWhileAnItemIsAnalysedMeetsTheBusyState) {
+  window->ticked = {.attributeText = true};
+  const std::string_view second = "https://item.taobao.com/item.htm?a=1&id=456&b=2";
+  duringAnalysis = [this, second] { click(second); };
+  download(kTmallLink);
+  duringAnalysis = nullptr;
+  EXPECT_EQ(window->messages, std::vector<Text>{Text("已有任务正在下载，请等待下载完成！"_cp936)});
+  EXPECT_EQ(window->link, second);  // the second paste stays for the user
+  EXPECT_EQ(pipeline.task().itemId, "456");
+
+  // The row belongs to the item that was dispatched, not to the refused one.
+  window->messages.clear();
+  download(kTmallLink);
+  EXPECT_EQ(window->messages, std::vector<Text>{Text("已经存在列表中！"_cp936)});
+  download(second);
+  EXPECT_EQ(window->messages.size(), 1u);
+  EXPECT_EQ(dispatches.size(), 2u);
+}
+
+// Serves pictures and every way a picture fetch fails.
+class DownloadTest : public PipelineTest {
+ protected:
+  DownloadTest() {
+    httplib::Server& routes = server.routes();
+    routes.Get("/missing.jpg", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 404;
+      response.set_content("<html>not here</html>", "text/html");
+    });
+    routes.Get("/empty.jpg",
+               [](const httplib::Request&, httplib::Response& response) { response.set_content("", "image/jpeg"); });
+    routes.Get("/cut.jpg", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content_provider(1000, "image/jpeg", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;  // breaks the connection after 400 of 1000 bytes
+        sink.write(std::string(400, 'x').data(), 400);
+        return true;
+      });
+    });
+    routes.Get("/img/(.+)", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
+    });
+    server.start();
+    host = "127.0.0.1:" + std::to_string(server.port());
+  }
+
+  static std::string pictureBytes(const std::string& name) { return "picture " + name; }
+  std::string image(std::string_view name, std::string_view scheme = "http:") const {
+    return std::string(scheme) + "//" + host + "/img/" + std::string(name);
+  }
+  fs::path itemFolder(std::string_view title) const { return downloadDirectory() / title; }
+
+  testing::TestServer server;
+  std::string host;
+};
+
+TEST_F(DownloadTest, TenFilesCountUpToDone) {
+  window->ticked = {.mainImages = true};
+  filled.title = "十张"_cp936;
+  for (int n = 1; n <= 10; ++n) filled.mainImageUrls.append(image(std::to_string(n) + ".jpg", ""));
+  download(kTmallLink);
+
+  std::vector<Text> expected;
+  for (std::string_view percent : {"10", "20", "30", "40", "50", "60", "69", "80", "89"}) {
+    expected.push_back(joinText({kBusy, percent, "%"}));
+  }
+  expected.emplace_back(kDone);
+  EXPECT_EQ(statusTexts(), expected);
+  for (const auto& [row, text] : window->statusUpdates()) EXPECT_EQ(row, 0);
+  EXPECT_EQ(window->rows[0].status, "正在分析"_cp936);
+  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.progress().remainingCount, 0);
+  for (int n = 1; n <= 10; ++n) {
+    EXPECT_EQ(contentOf(itemFolder("十张") / "主图" / (std::to_string(n) + ".jpg")),
+              pictureBytes(std::to_string(n) + ".jpg"));
+  }
+}
+
+TEST_F(DownloadTest, EveryWorkerWritesItsFolderAndTheBusyStateEndsOnce) {
+  filled.title = "连衣裙 <新款>"_cp936;
+  filled.shopName = "某店"_cp936;
+  filled.mainImageUrls = {image("m1.jpg", ""), image("m2.JPG"), image("m3.png", "")};
+  filled.attributeImageUrls = {image("a1.jpg", ""), image("a2.jpg", ""), image("a3.jpg", ""), image("a4.jpg", "")};
+  filled.attributeNames = {"红色"_cp936, "蓝/白"_cp936, "红色"_cp936};  // the fourth image has no name
+  filled.detailImageUrls = {image("d1.gif"), image("d2.png")};
+  filled.customAreaImageUrls = {image("c1.jpg", ""), image("c2.gif", "")};
+  filled.attributeLines = {"品牌:X"_cp936, "颜色:Y"_cp936};
+  download(kTmallLink);
+
+  fs::path folder = itemFolder("连衣裙  新款 ");
+  EXPECT_EQ(treeOf(downloadDirectory()),
+            (std::vector<std::string>{
+                "连衣裙  新款 /", "连衣裙  新款 /主图/", "连衣裙  新款 /主图/1.jpg", "连衣裙  新款 /主图/2.JPG",
+                "连衣裙  新款 /主图/3.jpg", "连衣裙  新款 /属性图/", "连衣裙  新款 /属性图/4.jpg",
+                "连衣裙  新款 /属性图/红色.jpg", "连衣裙  新款 /属性图/蓝 白.jpg", "连衣裙  新款 /属性文本.txt",
+                "连衣裙  新款 /详情图/", "连衣裙  新款 /详情图/1.gif", "连衣裙  新款 /详情图/2.jpg",
+                "连衣裙  新款 /详情图/自定义区1.jpg", "连衣裙  新款 /详情图/自定义区2.gif"}));
+  EXPECT_EQ(contentOf(folder / "属性图" / "红色.jpg"), pictureBytes("a3.jpg"));  // the later image replaces the earlier
+  EXPECT_EQ(contentOf(folder / "详情图" / "自定义区2.gif"), pictureBytes("c2.gif"));
+  EXPECT_EQ(os::localToUtf8(contentOf(folder / "属性文本.txt")),
+            "店铺名称：某店\r\n宝贝名称：连衣裙 <新款>\r\n宝贝卖点描述：\r\n品牌:X\r\n颜色:Y");
+
+  std::vector<Text> texts = statusTexts();
+  ASSERT_EQ(texts.size(), 12u);
+  EXPECT_EQ(std::ranges::count(texts, Text(kDone)), 1);
+  EXPECT_EQ(texts.back(), kDone);
+  EXPECT_EQ(pipeline.task().totalCount, 12);
+  EXPECT_EQ(pipeline.progress().failedCount, 0);
+}
+
+TEST_F(DownloadTest, ASecondDownloadOfTheItemEmptiesItsFoldersFirst) {
+  filled.title = "同款"_cp936;
+  filled.mainImageUrls = {image("old1.jpg"), image("old2.jpg")};
+  filled.attributeLines = {"旧:1"_cp936};
+  download("https://item.taobao.com/item.htm?a=1&id=1&b=2");
+  fs::create_directories(itemFolder("同款") / "主图" / "留下的" / "更深");
+  std::ofstream(itemFolder("同款") / "主图" / "留下的" / "更深" / "x.jpg") << "stale";
+
+  filled.mainImageUrls = {image("new1.jpg")};
+  filled.attributeLines = {};
+  download("https://item.taobao.com/item.htm?a=1&id=2&b=2");
+  EXPECT_EQ(treeOf(itemFolder("同款")),
+            (std::vector<std::string>{"主图/", "主图/1.jpg", "属性图/", "属性文本.txt", "详情图/"}));
+  EXPECT_EQ(contentOf(itemFolder("同款") / "主图" / "1.jpg"), pictureBytes("new1.jpg"));
+  EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("同款") / "属性文本.txt")),
+            "店铺名称：\r\n宝贝名称：同款\r\n宝贝卖点描述：");
+
+  // The second item is written into the second row, and only there.
+  auto updates = window->statusUpdates();
+  EXPECT_EQ(std::ranges::count_if(updates, [](const auto& update) { return update.first == 1; }), 2);
+  EXPECT_EQ(window->rowStatus(0), kDone);
+  EXPECT_EQ(window->rowStatus(1), kDone);
+}
+
+TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
+  window->ticked = {.mainImages = true, .detailImages = true};
+  filled.title = "坏图"_cp936;
+  filled.mainImageUrls = {image("ok.jpg"), "http://" + host + "/missing.jpg", "//" + host + "/empty.jpg",
+                          "http://" + host + "/cut.jpg"};
+  filled.detailImageUrls = {"http://127.0.0.1:1/refused.jpg", ""};
+  download("https://detail.1688.com/offer/77.html");
+
+  EXPECT_EQ(treeOf(itemFolder("坏图")), (std::vector<std::string>{"主图/", "主图/1.jpg", "详情图/"}));
+  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.progress().failedCount, 5);
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共6个文件，5个失败"_cp936);
+  EXPECT_EQ(std::ranges::count(statusTexts(), Text(kDone)), 0);
+  EXPECT_EQ(statusTexts().size(), 6u);
+}
+
+TEST_F(DownloadTest, NamesFromThePageStayInsideTheItemFolder) {
+  window->ticked = {.mainImages = true, .attributeImages = true, .attributeText = true};
+  filled.title = "..";
+  filled.mainImageUrls = {image("a.jpg/evil")};
+  filled.attributeImageUrls = {image("b.jpg"), image("c.jpg"), image("d.jpg")};
+  filled.attributeNames = {"..", "\x81/..", "."};
+  download(kTmallLink);
+
+  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"下载/", "下载/__/", "下载/__/主图/", "下载/__/主图/1.jpg evil",
+                                                    "下载/__/属性图/", "下载/__/属性图/...jpg", "下载/__/属性图/..jpg",
+                                                    "下载/__/属性图/? ...jpg", "下载/__/属性文本.txt"}));
+  EXPECT_EQ(window->rowStatus(0), kDone);
+}
+
+TEST_F(DownloadTest, APlanWithoutFilesEndsTheBusyStateAndStillPreparesFolders) {
+  window->ticked = {.mainImages = true, .detailImages = true};
+  filled.title = "";  // an empty title puts the sub-folders straight into the download directory
+  download(kTmallLink);
+
+  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(statusTexts(), std::vector<Text>{Text("没有可下载的文件"_cp936)});
+  EXPECT_EQ(treeOf(downloadDirectory()), (std::vector<std::string>{"主图/", "详情图/"}));
+
+  // The next item gets in.
+  filled.mainImageUrls = {image("1.jpg")};
+  download("https://item.taobao.com/item.htm?x=1&id=9&");
+  EXPECT_EQ(window->rowStatus(1), kDone);
+}
+
+TEST_F(DownloadTest, AMissingDownloadDirectoryIsCreated) {
+  fs::remove_all(downloadDirectory());
+  window->ticked = {.attributeText = true};
+  filled.title = "新"_cp936;
+  download(kTmallLink);
+  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"下载/", "下载/新/", "下载/新/属性文本.txt"}));
+}
+
+}  // namespace
+}  // namespace ganvor

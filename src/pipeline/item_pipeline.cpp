@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "os/file_system.h"
+#include "os/known_folders.h"
+#include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
 
 namespace ganvor {
 
 using namespace literals;
+
+Text defaultDownloadDirectory() {
+  return joinText({utf8ToLocal(os::desktopFolder()), "\\电商宝贝图"_cp936});
+}
 
 ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers)
     : window_(std::move(window)), analysers_(std::move(analysers)), board_(std::make_shared<DownloadBoard>(window_)) {}

@@ -17,6 +17,9 @@ namespace ganvor {
 
 class ItemPipeline;
 
+// Where items go until the user picks another folder: "电商宝贝图" on the desktop.
+Text defaultDownloadDirectory();
+
 // Analyses the item page at the canonical address, fills the record, adds
 // the row and starts the downloads.
 using ItemAnalyser = std::function<void(ItemPipeline& pipeline, const Text& itemAddress)>;

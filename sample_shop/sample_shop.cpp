@@ -1,0 +1,148 @@
+#include "sample_shop.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "ganvor/endpoints.h"
+#include "pictures.h"
+
+namespace ganvor::sample {
+namespace {
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string hostOf(const httplib::Request& request) {
+  std::string host = request.get_header_value("Host");
+  return host.substr(0, host.find(':'));
+}
+
+// Pictures named "big-..." are noise of about 100 KB; the rest are small drawings.
+PictureSpec specFor(const std::string& name) {
+  PictureSpec spec;
+  spec.seed = static_cast<std::uint32_t>(std::hash<std::string>{}(name));
+  if (name.starts_with("big-")) {
+    spec.width = spec.height = 330;
+    spec.noisy = true;
+  }
+  return spec;
+}
+
+void sendBroken(httplib::Response& response, const std::string& body, std::size_t breaksAfter,
+                const std::string& type) {
+  response.set_content_provider(body.size(), type,
+                                [body, breaksAfter](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                  if (offset > 0) return false;
+                                  sink.write(body.data(), breaksAfter);
+                                  return true;
+                                });
+}
+
+}  // namespace
+
+SampleShop::SampleShop() : https_(authority_.issue(hosts(), "sample-shop")) {
+  for (testing::TestServer* server : {&http_, &https_}) {
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); };
+    server->routes().Get(".*", handler);
+    server->routes().Post(".*", handler);
+    server->start();
+  }
+}
+
+std::vector<std::string> SampleShop::hosts() {
+  using namespace endpoints;
+  std::vector<std::string> names;
+  for (std::string_view host :
+       {tmallItemHost, tmallSupermarketItemHost, tmallHkItemHost, taobaoItemHost, alibabaOfferHost,
+        alibabaMobileOfferHost, pinduoduoMobileHost, taobaoImageListHost, taobaoImageHost}) {
+    names.emplace_back(host);
+  }
+  names.emplace_back("desc.alicdn.com");
+  return names;
+}
+
+WebSettings SampleShop::webSettings() const {
+  WebSettings settings;
+  for (const std::string& host : hosts()) {
+    settings.connectTo.push_back(host + ":80:127.0.0.1:" + std::to_string(http_.port()));
+    settings.connectTo.push_back(host + ":443:127.0.0.1:" + std::to_string(https_.port()));
+  }
+  settings.certificateAuthorityFile = authority_.certificateFile().string();
+  return settings;
+}
+
+std::string SampleShop::picture(const std::string& name) {
+  std::lock_guard lock(picturesLock_);
+  auto [entry, added] = pictures_.try_emplace(name);
+  if (added) {
+    std::string kind = lowerCase(name);
+    PictureSpec spec = specFor(name);
+    entry->second = kind.find(".png") != std::string::npos   ? pngPicture(spec)
+                    : kind.find(".gif") != std::string::npos ? gifPicture(spec)
+                                                             : jpegPicture(spec);
+  }
+  return entry->second;
+}
+
+void SampleShop::answer(const httplib::Request& request, httplib::Response& response) {
+  std::string host = hostOf(request);
+  std::string query = request.method == "POST" ? request.body : request.target.substr(request.path.size());
+  if (query.starts_with("?")) query.erase(0, 1);
+
+  const std::string samplePrefix = "/sample/";
+  const std::string storePrefix = "/imgextra/i1/";
+  if (host == endpoints::taobaoImageHost && request.path.starts_with(samplePrefix + "fault/")) {
+    if (answerFault(request.path.substr(samplePrefix.size() + 6), response)) return;
+  } else if (host == endpoints::taobaoImageHost && request.path.starts_with(samplePrefix)) {
+    response.set_content(picture(request.path.substr(samplePrefix.size())), "image/jpeg");
+    return;
+  } else if (host == endpoints::taobaoImageHost && request.path.starts_with(storePrefix)) {
+    std::string file = request.path.substr(request.path.rfind('/') + 1);
+    response.set_content(picture(file.substr(2)), "image/jpeg");  // the store's names begin with "TB"
+    return;
+  } else if (std::optional<Page> page = samplePage(host, request.path, query)) {
+    if (page->breaksAfter > 0) {
+      sendBroken(response, page->body, page->breaksAfter, page->contentType);
+    } else {
+      response.set_content(page->body, page->contentType);
+    }
+    return;
+  }
+  response.status = 404;
+  response.set_content("<html><body>404 Not Found</body></html>", "text/html");
+}
+
+bool SampleShop::answerFault(const std::string& fault, httplib::Response& response) {
+  if (fault == "404.jpg" || fault == "500.jpg") {
+    response.status = fault == "404.jpg" ? 404 : 500;
+    response.set_content("<html><body>error page</body></html>", "text/html");
+  } else if (fault == "cut.jpg") {
+    sendBroken(response, picture("cut.jpg"), 400, "image/jpeg");
+  } else if (fault == "redirect.jpg") {
+    response.set_redirect("/sample/redirected.jpg");
+  } else if (fault == "unsized.jpg") {
+    std::string body = picture("unsized.jpg");
+    response.set_content_provider("image/jpeg", [body](std::size_t offset, httplib::DataSink& sink) {
+      if (offset >= body.size()) {
+        sink.done();
+      } else {
+        sink.write(body.data() + offset, std::min<std::size_t>(1000, body.size() - offset));
+      }
+      return true;
+    });
+  } else if (fault == "stall.jpg") {
+    response.set_content_provider(4, "image/jpeg", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(std::chrono::seconds(3));  // longer than the tests' stall limit
+      sink.write("late", 4);
+      return true;
+    });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ganvor::sample

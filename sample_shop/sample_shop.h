@@ -1,0 +1,51 @@
+// The sample shop: one server of ours on loopback that answers for every
+// platform host over HTTP and HTTPS, with sample items, their description
+// services and generated pictures, plus pictures that fail every way a fetch
+// can fail. Tests, the demo and the benchmarks route the real host names to
+// it; nothing in the program changes for it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "support/test_authority.h"
+#include "support/test_server.h"
+#include "web/internet.h"
+
+namespace ganvor::sample {
+
+class SampleShop {
+ public:
+  // Makes a certificate authority and starts both servers.
+  SampleShop();
+  SampleShop(const SampleShop&) = delete;
+  SampleShop& operator=(const SampleShop&) = delete;
+
+  // The routing of every platform host to the shop, and the authority that
+  // vouches for it; what configureWeb takes.
+  WebSettings webSettings() const;
+  const std::filesystem::path& certificateAuthorityFile() const { return authority_.certificateFile(); }
+
+  // Every host the shop answers for.
+  static std::vector<std::string> hosts();
+
+  // The picture the shop serves under the name, as its bytes.
+  std::string picture(const std::string& name);
+
+ private:
+  void answer(const httplib::Request& request, httplib::Response& response);
+  bool answerFault(const std::string& fault, httplib::Response& response);
+
+  testing::TestAuthority authority_;
+  std::mutex picturesLock_;
+  std::map<std::string, std::string> pictures_;
+  // Last, so that they stop answering before anything they answer from goes.
+  testing::TestServer http_;
+  testing::TestServer https_;
+};
+
+}  // namespace ganvor::sample

@@ -1,0 +1,92 @@
+// ganvor-cli: the button of the main window, driven from the command line.
+// Each link is handled to its end before the next, with the window's
+// messages, folders and status texts.
+//
+//   ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]
+//              [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...
+//
+// Exit status: 0 when every item finished without a failed download, 1 when
+// some download failed, 2 when a link was refused or the command line is wrong.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/terminal_window.h"
+#include "platforms/platforms.h"
+#include "text/conversion.h"
+#include "text/cp936_literal.h"
+#include "web/internet.h"
+
+namespace {
+
+using namespace ganvor;
+using namespace ganvor::literals;
+
+struct CommandLine {
+  Categories ticked{true, true, true, true};
+  Text directory = defaultDownloadDirectory();
+  WebSettings web;
+  std::vector<std::string> links;
+};
+
+bool parse(int argc, char** argv, CommandLine& command) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (argument == "--no-main") {
+      command.ticked.mainImages = false;
+    } else if (argument == "--no-sku") {
+      command.ticked.attributeImages = false;
+    } else if (argument == "--no-detail") {
+      command.ticked.detailImages = false;
+    } else if (argument == "--no-text") {
+      command.ticked.attributeText = false;
+    } else if (argument == "--dir" && hasValue) {
+      command.directory = utf8ToLocal(argv[++i]);
+    } else if (argument == "--connect-to" && hasValue) {
+      command.web.connectTo.emplace_back(argv[++i]);
+    } else if (argument == "--cacert" && hasValue) {
+      command.web.certificateAuthorityFile = argv[++i];
+    } else if (argument.starts_with("--")) {
+      return false;
+    } else {
+      command.links.push_back(argument);
+    }
+  }
+  return !command.links.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine command;
+  if (!parse(argc, argv, command)) {
+    std::fprintf(stderr,
+                 "usage: ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]\n"
+                 "                  [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...\n");
+    return 2;
+  }
+  configureWeb(command.web);
+
+  auto window = std::make_shared<TerminalWindow>(stdout, command.ticked, command.directory);
+  ItemPipeline pipeline(window, platformAnalysers());
+  bool refused = false;
+  bool failed = false;
+  for (const std::string& link : command.links) {
+    window->setItemLink(utf8ToLocal(link));
+    pipeline.recognizeLink();
+    if (window->refused()) {
+      refused = true;
+      continue;
+    }
+    while (pipeline.taskStatus() == "正在下载"_cp936) {
+      window->printStatusTexts(std::chrono::milliseconds(200), pipeline.progress());
+    }
+    while (window->printStatusTexts(std::chrono::milliseconds(0), pipeline.progress()) > 0) {
+    }
+    failed = failed || pipeline.progress().failedCount > 0;
+  }
+  pipeline.waitForWorkers();  // a worker with nothing to fetch may still be making its folder
+  return refused ? 2 : failed ? 1 : 0;
+}

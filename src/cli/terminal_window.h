@@ -1,0 +1,58 @@
+// The main window of the command-line front end: the controls are set from
+// the command line, and what the window would show goes to the terminal in
+// UTF-8, as a progress bar on a terminal and as plain lines elsewhere.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "pipeline/item_pipeline.h"
+
+namespace ganvor {
+
+class TerminalWindow : public ItemWindow {
+ public:
+  TerminalWindow(std::FILE* out, Categories ticked, Text directory);
+
+  // Pastes a link; the click that follows is refused or not anew.
+  void setItemLink(std::string_view link) {
+    link_ = link;
+    refused_ = false;
+  }
+  // Whether a message refused the last click.
+  bool refused() const { return refused_; }
+  // Prints the status texts the workers handed over, waiting up to the
+  // given time for the first; returns the number printed.
+  int printStatusTexts(std::chrono::milliseconds wait, const DownloadProgress& progress);
+
+  Text itemLink() override { return link_; }
+  void clearItemLink() override { link_.clear(); }
+  Categories tickedCategories() override { return ticked_; }
+  Text downloadDirectory() override { return directory_; }
+  void showMessage(std::string_view message) override;
+  int addTaskRow(const TaskRow& row) override;
+  void showPreview(const Bytes&) override {}
+  void processPendingEvents() override {}
+  void setRowStatus(int row, Text status) override;
+
+ private:
+  void printLine(const std::string& utf8);
+
+  std::FILE* out_;
+  bool onTerminal_;
+  Categories ticked_;
+  Text directory_;
+  Text link_;
+  bool refused_ = false;
+  int rows_ = 0;
+
+  std::mutex lock_;
+  std::condition_variable statusArrived_;
+  std::deque<Text> statusTexts_;
+};
+
+}  // namespace ganvor

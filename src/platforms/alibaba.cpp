@@ -1,0 +1,50 @@
+// 1688 offers. The offer page arrives in UTF-8.
+#include "platforms/page_cutting.h"
+#include "platforms/platforms.h"
+#include "text/conversion.h"
+#include "text/extraction.h"
+#include "web/fetch.h"
+
+namespace ganvor {
+namespace {
+
+// One line per product feature, name and value joined by ":"; a name
+// without a value ends in ":".
+void collectAttributeLines(ItemPipeline& pipeline, std::string_view page) {
+  Text features = textBetween(page, "productFeatureList\":[", "],\"rateAver");
+  TextList names;
+  TextList values;
+  collectResponsively(pipeline, features, "\"name\":\"", "\",\"value", names);
+  collectResponsively(pipeline, features, "\"value\":\"", "\",\"unit", values);
+  TextList& lines = pipeline.task().attributeLines;
+  for (int i = 1; i <= names.count(); ++i) {
+    lines.append(joinText({names.at(i), ":", i <= values.count() ? std::string_view(values.at(i)) : ""}));
+  }
+}
+
+}  // namespace
+
+void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
+  ItemTask& task = pipeline.task();
+  task.clearAllButItemId();
+  Text page = utf8BytesToLocal(fetchBytes(offerAddress));
+
+  task.title = textBetween(page, "<span>", "</span>");
+  task.shopName = textBetween(page, "\"companyName\":\"", "\",\"");
+  pipeline.addTaskRow(task.shopName, task.title, offerAddress);
+
+  collectAttributeLines(pipeline, page);
+  collectResponsively(pipeline, page, "\"originalImageURI\":\"", "\"}", task.mainImageUrls);
+  showPreviewOf(pipeline, textBetween(page, "size310x310URL\":\"", "\",\""));
+  collectResponsively(pipeline, page, "\"imageUrl\":\"", "\",\"", task.attributeImageUrls);
+  collectResponsively(pipeline, page, "\",\"name\":\"", "\"}", task.attributeNames);
+
+  // The description page holds its HTML in a script string, with escaped quotes.
+  Text descriptionAddress = textBetween(page, "\"detailUrl\":\"", "\",\"");
+  Text description = bytesToText(fetchBytes(joinText({"http:", descriptionAddress})));
+  collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
+
+  pipeline.startDownloads(PlatformFamily::alibaba);
+}
+
+}  // namespace ganvor

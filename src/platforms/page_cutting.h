@@ -1,0 +1,20 @@
+// What the analysers share: fetching a page as text, and collecting pieces
+// while the window keeps answering.
+#pragma once
+
+#include <string_view>
+
+#include "pipeline/item_pipeline.h"
+#include "text/text.h"
+
+namespace ganvor {
+
+// collectBetween that lets the window process its pending events between
+// pieces, so it paints and meets a second click with the busy message.
+int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::string_view startMarker,
+                        std::string_view endMarker, TextList& list);
+
+// The preview of the item: the fetched bytes, or nothing when there is no address.
+void showPreviewOf(ItemPipeline& pipeline, std::string_view address);
+
+}  // namespace ganvor

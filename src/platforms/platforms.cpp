@@ -1,0 +1,9 @@
+#include "platforms/platforms.h"
+
+namespace ganvor {
+
+ItemAnalysers platformAnalysers() {
+  return {analyzeTmallItem, analyzeTaobaoItem, analyzeAlibabaOffer, analyzePinduoduoGoods};
+}
+
+}  // namespace ganvor

@@ -4,6 +4,7 @@
 // with the same parallelism: one sequential curl --http1.0 per category, the
 // categories side by side. Wall time and peak memory, in one run.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,9 +46,13 @@ pid_t spawn(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+  int result = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  return result == 0 ? pid : -1;
 }
 
 // Waits for the processes; gives the sum of their peak resident sizes in KiB,
@@ -78,14 +83,14 @@ void ganvorCli(benchmark::State& state) {
 }
 
 void curlPerCategory(benchmark::State& state) {
-  const sample::SampleItem& item = sample::largeOffer().item;
+  const sample::SampleItem item = sample::largeOffer().item;
   std::vector<std::string> variants;
   for (const sample::Variant& variant : item.variants) variants.push_back(variant.picture);
   std::vector<std::vector<std::string>> commands;
-  for (const std::vector<std::string>* pictures : {&item.mainPictures, &variants, &item.detailPictures}) {
+  for (const std::vector<std::string>& pictures : {item.mainPictures, variants, item.detailPictures}) {
     std::vector<std::string> command{"curl", "--http1.0", "-s", "-f"};
     for (const std::string& argument : routingArguments("--connect-to", "--cacert")) command.push_back(argument);
-    for (const std::string& picture : *pictures) {
+    for (const std::string& picture : pictures) {
       command.insert(command.end(),
                      {"-o", (outputFolder() / "curl.jpg").string(), "https:" + sample::pictureAddress(picture)});
     }
@@ -103,7 +108,7 @@ void curlPerCategory(benchmark::State& state) {
 
 // Both draw on pictures the shop has already made, so neither pays for drawing them.
 void warmUp() {
-  const sample::SampleItem& item = sample::largeOffer().item;
+  const sample::SampleItem item = sample::largeOffer().item;
   for (const std::string& picture : item.mainPictures) shop().picture(picture);
   for (const sample::Variant& variant : item.variants) shop().picture(variant.picture);
   for (const std::string& picture : item.detailPictures) shop().picture(picture);

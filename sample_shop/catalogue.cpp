@@ -145,22 +145,27 @@ Page utf8Page(const std::string& utf8) { return {utf8, "text/html; charset=utf-8
 
 std::string httpsPicture(const std::string& picture) { return "https:" + pictureAddress(picture); }
 
+// The piece of every element, one after the other, with the separator between them.
+template <typename Element, typename Piece>
+std::string joined(const std::vector<Element>& elements, Piece piece, const std::string& separator = "") {
+  std::string text;
+  for (std::size_t i = 0; i < elements.size(); ++i) text += (i ? separator : "") + piece(elements[i]);
+  return text;
+}
+
 // Each list item on a line of its own: the patterns match within one line.
 std::string attributeList(const SampleItem& item) {
-  std::string list;
-  for (const auto& [name, value] : item.attributes) {
-    list += "<li title=\"&nbsp;" + value + "\">" + name + ":&nbsp;" + value + "</li>\n";
-  }
-  return list;
+  return joined(item.attributes, [](const auto& attribute) {
+    const auto& [name, value] = attribute;
+    return "<li title=\"&nbsp;" + value + "\">" + name + ":&nbsp;" + value + "</li>\n";
+  });
 }
 
 std::string variantSelector(const SampleItem& item, const std::string& thumbnailSuffix) {
-  std::string selector;
-  for (const Variant& variant : item.variants) {
-    selector += "<li><a href=\"#\" style=\"background:url(" + pictureAddress(variant.picture) + thumbnailSuffix +
-                ") center no-repeat;\">\n  <span>" + variant.name + "</span></a></li>\n";
-  }
-  return selector;
+  return joined(item.variants, [&thumbnailSuffix](const Variant& variant) {
+    return "<li><a href=\"#\" style=\"background:url(" + pictureAddress(variant.picture) + thumbnailSuffix +
+           ") center no-repeat;\">\n  <span>" + variant.name + "</span></a></li>\n";
+  });
 }
 
 std::string tmallPage(const std::string& id, const SampleItem& item, bool supermarket) {
@@ -172,9 +177,9 @@ std::string tmallPage(const std::string& id, const SampleItem& item, bool superm
   page += "<p>\r\n\t\t        " + item.sellingPoint + "</p></div>\n<div class=\"tm-fcs-panel\"></div>\n";
   page += "<div class=\"slogo\">欢迎光临，请进入" + item.shop + "的店铺</div>\n";
   page += "<div class=\"tb-thumb-content\"><ul id=\"J_UlThumb\">\n";
-  for (const std::string& picture : item.mainPictures) {
-    page += "<li><a href=\"#\"><img src=\"" + pictureAddress(picture) + "_60x60q90.jpg\" /></a></li>\n";
-  }
+  page += joined(item.mainPictures, [](const std::string& picture) {
+    return "<li><a href=\"#\"><img src=\"" + pictureAddress(picture) + "_60x60q90.jpg\" /></a></li>\n";
+  });
   page += "</ul></div>\n<div id=\"J_AttrList\"><p class=\"attr-list-hd tm-clear\"><em>产品参数：</em></p>\n<ul>\n";
   page += attributeList(item) + "</ul></div>\n";
   page += "<div class=\"tb-sku\"><ul>\n" + variantSelector(item, "_40x40q90.jpg") + "</ul>\n";
@@ -186,20 +191,22 @@ std::string tmallPage(const std::string& id, const SampleItem& item, bool superm
 }
 
 std::string tmallDescription(const SampleItem& item) {
-  std::string page = "var desc='<p>";
-  for (const std::string& picture : item.detailPictures) {
-    page += "<img align=\"absmiddle\" src=\"" + httpsPicture(picture) + "\">";
-  }
-  return page + "</p>';";
+  return "var desc='<p>" +
+         joined(item.detailPictures,
+                [](const std::string& picture) {
+                  return "<img align=\"absmiddle\" src=\"" + httpsPicture(picture) + "\">";
+                }) +
+         "</p>';";
 }
 
 // The custom area comes back as escaped HTML inside a JSON string.
 std::string tmallCustomArea(const SampleItem& item) {
-  std::string data = "{\"content\":\"<div class=\\\"J_Module\\\">";
-  for (const std::string& picture : item.customAreaPictures) {
-    data += "<img src=\\\"//assets.alicdn.com/s.gif\\\" lazyload=\\\"" + pictureAddress(picture) + "\\\">";
-  }
-  return data + "</div>\"}";
+  return "{\"content\":\"<div class=\\\"J_Module\\\">" +
+         joined(item.customAreaPictures,
+                [](const std::string& picture) {
+                  return "<img src=\\\"//assets.alicdn.com/s.gif\\\" lazyload=\\\"" + pictureAddress(picture) + "\\\">";
+                }) +
+         "</div>\"}";
 }
 
 std::string unicodeEscapes(const std::string& utf8) {
@@ -212,6 +219,8 @@ std::string unicodeEscapes(const std::string& utf8) {
   }
   return escaped;
 }
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string taobaoPage(const std::string& id, const SampleItem& item) {
   std::string page = "<!DOCTYPE html><html><head><meta charset=\"gbk\"></head><body>\n";
@@ -226,9 +235,8 @@ std::string taobaoPage(const std::string& id, const SampleItem& item) {
   page += "    descUrl          : '//" + host(endpoints::taobaoImageListHost) + "/json/item_imgs.htm?itemId=" + id +
           "&sellerId=" + kTaobaoSellerId + "',\n};\n</script>\n";
   page += "<script>\nHub.config.set('sku', {\n    auctionImages    : [";
-  for (std::size_t i = 0; i < item.mainPictures.size(); ++i) {
-    page += (i ? "," : "") + std::string("\"") + pictureAddress(item.mainPictures[i]) + "\"";
-  }
+  page += joined(
+      item.mainPictures, [](const std::string& picture) { return quoted(pictureAddress(picture)); }, ",");
   page += "]\n});\n</script>\n";
   page += "<ul class=\"attributes-list\">\n" + attributeList(item) + "</ul>\n";
   page += "<dl class=\"tb-prop\" shortcut-label=\"挑选宝贝\"><ul>\n" + variantSelector(item, "_30x30.jpg");
@@ -238,11 +246,10 @@ std::string taobaoPage(const std::string& id, const SampleItem& item) {
 
 // The list service names the description pictures with their leading "TB".
 std::string taobaoImageList(const SampleItem& item) {
-  std::string list = "{\"sellerId\":\"" + kTaobaoSellerId + "\"";
-  for (const std::string& picture : item.detailPictures) {
-    list += ",\"TB" + picture + "\":{\"w\":750,\"h\":1000}";
-  }
-  return list + "}";
+  return "{\"sellerId\":\"" + kTaobaoSellerId + "\"" +
+         joined(item.detailPictures,
+                [](const std::string& picture) { return ",\"TB" + picture + "\":{\"w\":750,\"h\":1000}"; }) +
+         "}";
 }
 
 std::string alibabaPage(const std::string& id, const SampleItem& item) {
@@ -250,31 +257,36 @@ std::string alibabaPage(const std::string& id, const SampleItem& item) {
   page += "<div class=\"title-text\"><span>" + item.title + "</span></div>\n<script>window.__INIT_DATA=";
   page += "{\"globalData\":{\"tempModel\":{\"companyName\":\"" + item.shop + "\",\"offerId\":\"" + id + "\"},";
   page += "\"productFeatureList\":[";
-  for (std::size_t i = 0; i < item.attributes.size(); ++i) {
-    page += (i ? "," : "") + std::string("{\"name\":\"") + item.attributes[i].first + "\",\"value\":\"" +
-            item.attributes[i].second + "\",\"unit\":\"\"}";
-  }
+  page += joined(
+      item.attributes,
+      [](const auto& attribute) {
+        return "{\"name\":\"" + attribute.first + "\",\"value\":\"" + attribute.second + "\",\"unit\":\"\"}";
+      },
+      ",");
   page += "],\"rateAverageStarLevel\":4.8,\"images\":[";
-  for (std::size_t i = 0; i < item.mainPictures.size(); ++i) {
-    page += (i ? "," : "") + std::string("{\"originalImageURI\":\"") + httpsPicture(item.mainPictures[i]) + "\"}";
-  }
+  page += joined(
+      item.mainPictures,
+      [](const std::string& picture) { return "{\"originalImageURI\":\"" + httpsPicture(picture) + "\"}"; }, ",");
   std::string preview = item.mainPictures.empty() ? "" : httpsPicture(item.mainPictures.front());
   page += "],\"size310x310URL\":\"" + preview + "\",\"skuProps\":[";
-  for (std::size_t i = 0; i < item.variants.size(); ++i) {
-    page += (i ? "," : "") + std::string("{\"imageUrl\":\"") + httpsPicture(item.variants[i].picture) +
-            "\",\"name\":\"" + item.variants[i].name + "\"}";
-  }
+  page += joined(
+      item.variants,
+      [](const Variant& variant) {
+        return "{\"imageUrl\":\"" + httpsPicture(variant.picture) + "\",\"name\":\"" + variant.name + "\"}";
+      },
+      ",");
   page += "],\"detailUrl\":\"//" + kDescriptionHost + "/sample/1688/" + id + ".js\",\"end\":1}};</script>\n";
   return page + "</body></html>\n";
 }
 
 // The description arrives as a script whose string holds the HTML with escaped quotes.
 std::string alibabaDescription(const SampleItem& item) {
-  std::string script = "var offer_details={\"content\":\"<p>";
-  for (const std::string& picture : item.detailPictures) {
-    script += "<img alt=\\\"\\\" src=\\\"" + httpsPicture(picture) + "\\\" />";
-  }
-  return script + "</p>\"};";
+  return "var offer_details={\"content\":\"<p>" +
+         joined(item.detailPictures,
+                [](const std::string& picture) {
+                  return "<img alt=\\\"\\\" src=\\\"" + httpsPicture(picture) + "\\\" />";
+                }) +
+         "</p>\"};";
 }
 
 std::string percentEncoded(const std::string& utf8) {
@@ -292,22 +304,24 @@ std::string pinduoduoPage(const SampleItem& item) {
   std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>\n";
   page += "<body><div style=\"width:100%\"></div><script>window.rawData={\"store\":{\"initDataObj\":{\"goods\":{";
   page += "\"goodsName\":\"" + percentEncoded(item.title) + "\",\"shareDesc\":\"" + item.sellingPoint +
-          "\",\"goodsType\":1,";
-  page += "\"topGallery\":[";
-  for (std::size_t i = 0; i < item.mainPictures.size(); ++i) {
-    page += (i ? "," : "") + std::string("\"") + httpsPicture(item.mainPictures[i]) + "\"";
-  }
+          "\",\"goodsType\":1,\"topGallery\":[";
+  page += joined(
+      item.mainPictures, [](const std::string& picture) { return quoted(httpsPicture(picture)); }, ",");
   page += "],\"detailGallery\":[";
-  for (std::size_t i = 0; i < item.detailPictures.size(); ++i) {
-    page += (i ? "," : "") + std::string("{\"url\":\"") + httpsPicture(item.detailPictures[i]) +
-            "\",\"width\":750,\"height\":1000}";
-  }
+  page += joined(
+      item.detailPictures,
+      [](const std::string& picture) {
+        return "{\"url\":\"" + httpsPicture(picture) + "\",\"width\":750,\"height\":1000}";
+      },
+      ",");
   page += "],\"skus\":[";
-  for (std::size_t i = 0; i < item.variants.size(); ++i) {
-    page += (i ? "," : "") + std::string("{\"thumbUrl\":\"") + httpsPicture(item.variants[i].picture) +
-            "\",\"limitQuantity\":99,\"specs\":[{\"spec_value\":\"" + item.variants[i].name +
-            "\",\"spec_key\":\"规格\"}]}";
-  }
+  page += joined(
+      item.variants,
+      [](const Variant& variant) {
+        return "{\"thumbUrl\":\"" + httpsPicture(variant.picture) +
+               "\",\"limitQuantity\":99,\"specs\":[{\"spec_value\":\"" + variant.name + "\",\"spec_key\":\"规格\"}]}";
+      },
+      ",");
   page += "]},\"mall\":{\"mallName\":\"" + item.shop + "\",\"logo\":\"\"}}}};</script></body></html>\n";
   return page;
 }

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <sstream>
 
 #include "os/codepage.h"
+#include "support/folder_tree.h"
 #include "support/recording_window.h"
 #include "support/test_server.h"
 #include "text/conversion.h"
@@ -19,6 +18,8 @@ namespace ganvor {
 namespace {
 
 using namespace literals;
+using testing::contentOf;
+using testing::treeOf;
 namespace fs = std::filesystem;
 
 const std::string_view kDone = "下载完成"_cp936;
@@ -68,24 +69,6 @@ class PipelineTest : public ::testing::Test {
   void download(std::string_view link) {
     click(link);
     pipeline.waitForWorkers();
-  }
-
-  // Every folder (ending in "/") and file under the folder, relative and sorted.
-  static std::vector<std::string> treeOf(const fs::path& folder) {
-    std::vector<std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      std::string name = fs::relative(entry.path(), folder).generic_string();
-      tree.push_back(entry.is_directory() ? name + "/" : name);
-    }
-    std::ranges::sort(tree);
-    return tree;
-  }
-
-  static std::string contentOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
   }
 
   std::vector<Text> statusTexts() const {

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "os/codepage.h"
 #include "sample_shop.h"
+#include "support/folder_tree.h"
 #include "support/recording_window.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
@@ -20,6 +18,8 @@ namespace ganvor {
 namespace {
 
 using namespace literals;
+using testing::contentOf;
+using testing::treeOf;
 namespace fs = std::filesystem;
 
 class PlatformsTest : public ::testing::Test {
@@ -46,23 +46,6 @@ class PlatformsTest : public ::testing::Test {
     window->link = link;
     pipeline.recognizeLink();
     pipeline.waitForWorkers();
-  }
-
-  std::vector<std::string> treeOf(const fs::path& folder) const {
-    std::vector<std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      std::string name = fs::relative(entry.path(), folder).generic_string();
-      tree.push_back(entry.is_directory() ? name + "/" : name);
-    }
-    std::ranges::sort(tree);
-    return tree;
-  }
-
-  static std::string contentOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
   }
 
   std::string textFileOf(const std::string& folder) const {

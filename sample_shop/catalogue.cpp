@@ -77,6 +77,8 @@ const std::map<std::string, SampleItem>& taobaoItems() {
         {},
         {},
         {}}},
+      // A picture whose server goes silent after the headers.
+      {"2003", {"停滞图片测试", "陶艺小店", "", {"b2003-m1.jpg", "fault/stall.jpg"}, {}, {}, {}, {}}},
   };
   return items;
 }

@@ -172,6 +172,16 @@ TEST_F(PlatformsTest, FailedPicturesAreCountedAndReported) {
   EXPECT_EQ(pipeline.taskStatus(), "下载完成"_cp936);
 }
 
+TEST_F(PlatformsTest, AStalledPictureIsAFailure) {
+  WebSettings settings = shop->webSettings();
+  settings.stallTimeout = std::chrono::seconds(1);
+  configureWeb(settings);
+  window->ticked = {.mainImages = true};
+  download("https://item.taobao.com/item.htm?x=1&id=2003&");
+  EXPECT_EQ(treeOf(root / "停滞图片测试"), (std::vector<std::string>{"主图/", "主图/1.jpg"}));
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共2个文件，1个失败"_cp936);
+}
+
 // Pages a hostile or broken shop could send: each ends the busy state and
 // writes nothing outside the download directory.
 TEST_F(PlatformsTest, HostilePagesEndTheBusyStateInsideTheDownloadDirectory) {

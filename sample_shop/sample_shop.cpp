@@ -15,6 +15,13 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
+// "https://host/path" cut into its host and its path.
+std::pair<std::string, std::string> hostAndPath(std::string_view address) {
+  std::string rest(address.substr(address.find("//") + 2));
+  std::size_t slash = rest.find('/');
+  return {rest.substr(0, slash), slash == std::string::npos ? "/" : rest.substr(slash)};
+}
+
 std::string hostOf(const httplib::Request& request) {
   std::string host = request.get_header_value("Host");
   return host.substr(0, host.find(':'));
@@ -61,6 +68,7 @@ std::vector<std::string> SampleShop::hosts() {
     names.emplace_back(host);
   }
   names.emplace_back("desc.alicdn.com");
+  names.push_back(hostAndPath(noticePageAddress).first);
   return names;
 }
 
@@ -72,6 +80,20 @@ WebSettings SampleShop::webSettings() const {
   }
   settings.certificateAuthorityFile = authority_.certificateFile().string();
   return settings;
+}
+
+void SampleShop::setNoticePage(std::string body) {
+  std::lock_guard lock(picturesLock_);
+  noticePage_ = std::move(body);
+}
+
+// The fields stand inside an ordinary page, as on a blog post.
+std::string SampleShop::noticePage(const std::string& version, const std::string& popupFlag,
+                                   const std::string& popupAddress) {
+  return "<html><head><meta charset=\"utf-8\"></head><body><p>公告</p><p>版本头：[" + version +
+         "]版本尾</p><p>提示头：[发现新版本，请下载更新]提示尾</p><p>下载头：[https://" +
+         hostAndPath(endpoints::noticePageAddress).first + "/download.html]下载尾</p><p>弹窗头：[" + popupFlag +
+         "]弹窗尾</p><p>弹窗地址头：[" + popupAddress + "]弹窗地址尾</p></body></html>";
 }
 
 std::string SampleShop::picture(const std::string& name) {
@@ -92,6 +114,12 @@ void SampleShop::answer(const httplib::Request& request, httplib::Response& resp
   std::string query = request.method == "POST" ? request.body : request.target.substr(request.path.size());
   if (query.starts_with("?")) query.erase(0, 1);
 
+  auto [noticeHost, noticePath] = hostAndPath(endpoints::noticePageAddress);
+  if (host == noticeHost && request.path == noticePath) {
+    std::lock_guard lock(picturesLock_);
+    response.set_content(noticePage_, "text/html; charset=utf-8");
+    return;
+  }
   const std::string samplePrefix = "/sample/";
   const std::string storePrefix = "/imgextra/i1/";
   if (host == endpoints::taobaoImageHost && request.path.starts_with(samplePrefix + "fault/")) {

@@ -33,6 +33,12 @@ class SampleShop {
   // Every host the shop answers for.
   static std::vector<std::string> hosts();
 
+  // The notice page the shop serves at the notice address (UTF-8 bytes);
+  // at start one that lets the program run.
+  void setNoticePage(std::string body);
+  static std::string noticePage(const std::string& version, const std::string& popupFlag = "否",
+                                const std::string& popupAddress = "");
+
   // The picture the shop serves under the name, as its bytes.
   std::string picture(const std::string& name);
 
@@ -41,8 +47,9 @@ class SampleShop {
   bool answerFault(const std::string& fault, httplib::Response& response);
 
   testing::TestAuthority authority_;
-  std::mutex picturesLock_;
+  std::mutex picturesLock_;  // also guards the notice page
   std::map<std::string, std::string> pictures_;
+  std::string noticePage_ = noticePage("1.0");
   // Last, so that they stop answering before anything they answer from goes.
   testing::TestServer http_;
   testing::TestServer https_;

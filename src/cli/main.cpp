@@ -5,14 +5,20 @@
 //   ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]
 //              [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...
 //
+// Before the first link it reads the notice page, as the window program does,
+// and prints what the window would show; it opens nothing.
+//
 // Exit status: 0 when every item finished without a failed download, 1 when
-// some download failed, 2 when a link was refused or the command line is wrong.
+// some download failed, 2 when a link was refused or the command line is
+// wrong, 3 when the notice page stopped the program.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/notice.h"
 #include "cli/terminal_window.h"
+#include "os/codepage.h"
 #include "platforms/platforms.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
@@ -57,6 +63,27 @@ bool parse(int argc, char** argv, CommandLine& command) {
   return !command.links.empty();
 }
 
+void printNoticeText(std::string_view label, std::string_view gb18030) {
+  std::printf("%s%s\n", std::string(label).c_str(), os::gb18030ToUtf8(gb18030).c_str());
+}
+
+// False when the notice page ends the program.
+bool passNoticeCheck() {
+  NoticeDecision notice = noticeCheck();
+  switch (notice.outcome) {
+    case NoticeDecision::Outcome::refuse: printNoticeText("信息：", notice.message); return false;
+    case NoticeDecision::Outcome::newerVersion:
+      printNoticeText("信息：", notice.message);
+      printNoticeText("下载地址：", notice.address);
+      return false;
+    case NoticeDecision::Outcome::goOn:
+      if (!notice.address.empty()) printNoticeText("公告：", notice.address);
+      break;
+  }
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +95,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   configureWeb(command.web);
+  if (!passNoticeCheck()) return 3;
 
   auto window = std::make_shared<TerminalWindow>(stdout, command.ticked, command.directory);
   ItemPipeline pipeline(window, platformAnalysers());

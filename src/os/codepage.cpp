@@ -209,6 +209,10 @@ std::string fromUtf16(std::u16string_view units, CodePage codePage, Composition 
 
 std::string localToUtf8(std::string_view local) { return convertLeniently(local, Encoding::local, Encoding::utf8); }
 
+std::string gb18030ToUtf8(std::string_view gb18030) {
+  return convertLeniently(gb18030, Encoding::gb18030, Encoding::utf8);
+}
+
 std::optional<std::string> utf8ToGb18030(std::string_view utf8) {
   std::string out;
   const char* in = utf8.data();

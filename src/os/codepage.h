@@ -32,6 +32,9 @@ std::string fromUtf16(std::u16string_view units, CodePage codePage, Composition 
 // The screen and the file system speak UTF-8.
 std::string localToUtf8(std::string_view local);
 
+// The notice page's texts, GB18030 (a superset of code page 936), for the screen.
+std::string gb18030ToUtf8(std::string_view gb18030);
+
 // Strict conversion: any invalid or incomplete UTF-8 sequence gives nothing at all.
 std::optional<std::string> utf8ToGb18030(std::string_view utf8);
 

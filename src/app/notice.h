@@ -1,0 +1,27 @@
+// The start-up notice check: the deployer's notice page decides whether the
+// program may run, must send the user to a newer version, or opens a popup.
+// Without a window: both front ends show its outcome their own way.
+#pragma once
+
+#include "text/text.h"
+
+namespace ganvor {
+
+struct NoticeDecision {
+  enum class Outcome {
+    refuse,        // no readable version: the message, then the end
+    newerVersion,  // the hint as message, the download address, then the end
+    goOn,          // the popup address when the flag asks for it, then work
+  };
+  Outcome outcome = Outcome::refuse;
+  Text message;  // GB18030, a superset of code page 936
+  Text address;  // the download or popup address; empty: nothing to open
+};
+
+// Reads the fields of a notice page body as it came from the web (UTF-8).
+NoticeDecision readNotice(const Bytes& body);
+
+// Fetches the notice page and reads it.
+NoticeDecision noticeCheck();
+
+}  // namespace ganvor

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "pictures/gif_writer.h"
+
 namespace ganvor::sample {
 namespace {
 
@@ -34,11 +36,6 @@ std::vector<std::uint8_t> drawRaster(const PictureSpec& spec) {
 void appendPngData(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::string*>(png_get_io_ptr(png));
   out->append(reinterpret_cast<const char*>(data), length);
-}
-
-void appendLittleEndian16(std::string& out, int value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>((value >> 8) & 0xFF);
 }
 
 }  // namespace
@@ -87,49 +84,17 @@ std::string pngPicture(const PictureSpec& spec) {
   return picture;
 }
 
-// A GIF of 128 grey-tinted colours. Every code is written as a literal, one
-// byte wide, with a clear code before the table would need wider codes: a
-// valid stream any decoder reads, without a real LZW compressor.
+// A GIF of 128 colours tinted by the seed.
 std::string gifPicture(const PictureSpec& spec) {
-  constexpr int kMinimumCodeSize = 7;
-  constexpr int kClear = 1 << kMinimumCodeSize;
-  constexpr int kEnd = kClear + 1;
-  constexpr int kLiteralsPerClear = 120;
   std::vector<std::uint8_t> raster = drawRaster(spec);
-
-  std::string out = "GIF89a";
-  appendLittleEndian16(out, spec.width);
-  appendLittleEndian16(out, spec.height);
-  out += static_cast<char>(0xF6);  // global colour table of 128 entries
-  out += '\0';
-  out += '\0';
-  for (int i = 0; i < 128; ++i) {
-    out += static_cast<char>(i * 2);
-    out += static_cast<char>(255 - i * 2);
-    out += static_cast<char>((i * 7 + static_cast<int>(spec.seed)) % 256);
+  pictures::GifPalette palette{};
+  for (int i = 0; i < pictures::kGifColours; ++i) {
+    palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(255 - i * 2),
+                                            static_cast<std::uint8_t>((i * 7 + static_cast<int>(spec.seed)) % 256)};
   }
-  out += ',';
-  appendLittleEndian16(out, 0);
-  appendLittleEndian16(out, 0);
-  appendLittleEndian16(out, spec.width);
-  appendLittleEndian16(out, spec.height);
-  out += '\0';
-  out += static_cast<char>(kMinimumCodeSize);
-
-  std::string codes;
-  for (std::size_t pixel = 0; pixel * 3 < raster.size(); ++pixel) {
-    if (pixel % kLiteralsPerClear == 0) codes += static_cast<char>(kClear);
-    codes += static_cast<char>(raster[pixel * 3] / 2);
-  }
-  codes += static_cast<char>(kEnd);
-  for (std::size_t at = 0; at < codes.size(); at += 255) {
-    std::string block = codes.substr(at, 255);
-    out += static_cast<char>(block.size());
-    out += block;
-  }
-  out += '\0';
-  out += ';';
-  return out;
+  pictures::GifFrame frame;
+  for (std::size_t pixel = 0; pixel * 3 < raster.size(); ++pixel) frame.indices.push_back(raster[pixel * 3] / 2);
+  return pictures::writeGif(spec.width, spec.height, palette, {frame});
 }
 
 }  // namespace ganvor::sample

@@ -13,7 +13,9 @@ namespace ganvor {
 using namespace literals;
 
 Text defaultDownloadDirectory() {
-  return joinText({utf8ToLocal(os::desktopFolder()), "\\电商宝贝图"_cp936});
+  std::string desktop = os::desktopFolder();
+  if (!desktop.ends_with('/')) desktop += '/';
+  return joinText({utf8ToLocal(desktop), "电商宝贝图"_cp936});
 }
 
 ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers)

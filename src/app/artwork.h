@@ -1,0 +1,18 @@
+// The program's own pictures, drawn at start and encoded in the formats the
+// picture boxes are given: the platform badges, the information sign, the
+// preview placeholder and the loading animation.
+#pragma once
+
+#include <QByteArray>
+
+namespace ganvor::app {
+
+QByteArray taobaoBadge();         // PNG 261 × 200
+QByteArray tmallBadge();          // PNG 200 × 200
+QByteArray alibabaBadge();        // PNG 347 × 200
+QByteArray pinduoduoBadge();      // PNG 220 × 216
+QByteArray informationSign();     // PNG 200 × 200: a white i on a red square with rounded corners
+QByteArray previewPlaceholder();  // JPEG 400 × 400: a cartoon drawing
+QByteArray loadingAnimation();    // GIF 400 × 300, 13 frames: grey cylinders on a dark background over LOADING
+
+}  // namespace ganvor::app

@@ -1,0 +1,215 @@
+#include "app/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+
+#include "app/about_window.h"
+#include "app/artwork.h"
+#include "app/picture_box.h"
+#include "app/qt_item_window.h"
+#include "ganvor/endpoints.h"
+
+namespace ganvor::app {
+namespace {
+
+QString hostAddress(const char* scheme, std::string_view host, const char* path) {
+  return QString::fromLatin1(scheme) + QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size())) +
+         QString::fromLatin1(path);
+}
+
+template <typename Control>
+Control* place(Control* control, const char* name, QRect geometry) {
+  control->setObjectName(QString::fromUtf8(name));
+  control->setGeometry(geometry);
+  return control;
+}
+
+}  // namespace
+
+QFont windowFont() {
+  QFont font(QStringLiteral("微软雅黑"));
+  font.setPixelSize(14);
+  font.setWeight(QFont::Weight(400));
+  return font;
+}
+
+QFont platformFont() {
+  QFont font(QStringLiteral("思源黑体 CN Normal"));
+  font.setPixelSize(14);
+  font.setWeight(QFont::Weight(350));
+  return font;
+}
+
+void installFontSubstitutes() {
+  const QStringList sameDesign{QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")};
+  QFont::insertSubstitutions(QStringLiteral("微软雅黑"), sameDesign);
+  QFont::insertSubstitutions(QStringLiteral("思源黑体 CN Normal"),
+                             {QStringLiteral("Source Han Sans CN"), QStringLiteral("Noto Sans CJK SC")});
+}
+
+MainWindow::MainWindow(Dialogs& dialogs) : dialogs_(dialogs) {
+  setWindowTitle(QStringLiteral("GanvorV1.0"));
+  setGeometry(50, 50, 709, 459);
+  setFixedSize(709, 459);
+  buildPlatformGroup();
+  buildItemControls();
+}
+
+MainWindow::~MainWindow() {
+  if (auto itemWindow = itemWindow_.lock()) itemWindow->detach();
+}
+
+void MainWindow::buildPlatformGroup() {
+  auto* group = place(new QGroupBox(QStringLiteral("支持以下平台"), this), "分组框2", {11, 9, 677, 127});
+  group->setFont(windowFont());
+  struct Link {
+    const char* pictureName;
+    QRect pictureGeometry;
+    QByteArray picture;
+    const char* labelName;
+    QRect labelGeometry;
+    QString caption;
+    std::function<void()> pictureAction;
+    std::function<void()> labelAction;
+  };
+  auto open = [this](QString address) { return [this, address] { openInBrowser(dialogs_, address); }; };
+  auto about = [this] { showAboutWindow(); };
+  const QString taobao = hostAddress("http://", endpoints::taobaoHomeHost, "");
+  const QString tmall = hostAddress("https://", endpoints::tmallHomeHost, "/");
+  const Link links[] = {
+      {"图片框2", {24, 25, 96, 74}, taobaoBadge(), "标签2", {35, 98, 64, 24}, "淘宝", open(taobao), open(taobao)},
+      {"图片框3", {151, 17, 88, 88}, tmallBadge(), "标签4", {164, 98, 64, 24}, "天猫", open(tmall), open(tmall)},
+      {"图片框5",
+       {285, 15, 100, 100},
+       alibabaBadge(),
+       "标签5",
+       {300, 96, 64, 24},
+       "阿里巴巴",
+       open(hostAddress("https://", endpoints::alibabaHomeHost, "/")),
+       open(hostAddress("http://", endpoints::alibabaHomeHost, ""))},
+      {"图片框6",
+       {422, 26, 88, 72},
+       pinduoduoBadge(),
+       "标签8",
+       {436, 98, 64, 24},
+       "拼多多",
+       open(hostAddress("http://", endpoints::pinduoduoMobileHost, "")),
+       nullptr},
+      {"图片框4", {562, 26, 71, 71}, informationSign(), "标签6", {564, 100, 64, 20}, "关于", about, about},
+  };
+  for (const Link& link : links) {
+    auto* picture =
+        place(new PictureBox(PictureBox::Fit::shrinkAndCentre, group), link.pictureName, link.pictureGeometry);
+    picture->setPicture(link.picture);
+    picture->setCursor(Qt::PointingHandCursor);
+    connect(picture, &PictureBox::released, this, link.pictureAction);
+    auto* label = place(new PictureBox(PictureBox::Fit::natural, group), link.labelName, link.labelGeometry);
+    label->setText(link.caption);
+    label->setFont(platformFont());
+    label->setCursor(Qt::PointingHandCursor);
+    if (link.labelAction) connect(label, &PictureBox::released, this, link.labelAction);
+  }
+}
+
+void MainWindow::buildItemControls() {
+  auto* previewGroup = place(new QGroupBox(QStringLiteral("宝贝预览"), this), "分组框1", {11, 140, 144, 156});
+  previewGroup->setFont(windowFont());
+  preview_ = place(new PictureBox(PictureBox::Fit::stretch, previewGroup), "图片框1", {7, 19, 130, 130});
+  preview_->setPicture(previewPlaceholder());
+
+  auto caption = [this](const char* name, QString text, QRect geometry) {
+    place(new QLabel(text, this), name, geometry)->setFont(windowFont());
+  };
+  caption("标签3", QStringLiteral("宝贝链接："), {169, 165, 72, 16});
+  linkBox_ = place(new QLineEdit(this), "编辑框1", {243, 164, 344, 24});
+  auto* start = place(new QPushButton(QStringLiteral("解析下载"), this), "按钮1", {596, 155, 88, 40});
+  start->setFont(windowFont());
+  connect(start, &QPushButton::clicked, this, [this] {
+    if (recognizeLink_) recognizeLink_();
+  });
+
+  caption("标签7", QStringLiteral("下载内容："), {169, 209, 72, 16});
+  const struct {
+    const char* name;
+    QString caption;
+    QRect geometry;
+  } boxes[] = {{"选择框1", QStringLiteral("主图"), {246, 207, 57, 25}},
+               {"选择框2", QStringLiteral("宝贝属性图"), {321, 207, 97, 25}},
+               {"选择框3", QStringLiteral("宝贝详情图"), {432, 207, 95, 25}},
+               {"选择框4", QStringLiteral("宝贝属性文本"), {547, 207, 116, 25}}};
+  for (int i = 0; i < 4; ++i) {
+    categoryBoxes_[i] = place(new QCheckBox(boxes[i].caption, this), boxes[i].name, boxes[i].geometry);
+    categoryBoxes_[i]->setFont(windowFont());
+    categoryBoxes_[i]->setChecked(true);
+  }
+
+  caption("标签1", QStringLiteral("下载目录："), {169, 254, 72, 16});
+  directoryBox_ = place(new QLineEdit(this), "编辑框3", {243, 254, 344, 24});
+  directoryBox_->setReadOnly(true);
+  auto* change = place(new QPushButton(QStringLiteral("更改目录"), this), "按钮2", {596, 246, 87, 33});
+  change->setFont(windowFont());
+  connect(change, &QPushButton::clicked, this, &MainWindow::changeDirectory);
+
+  taskList_ = place(new QTreeWidget(this), "超级列表框1", {8, 304, 688, 120});
+  taskList_->setRootIsDecorated(false);
+  taskList_->setColumnCount(4);
+  taskList_->setHeaderLabels(
+      {QStringLiteral("店铺名称"), QStringLiteral("宝贝名称"), QStringLiteral("链接"), QStringLiteral("下载状态")});
+  const int widths[] = {100, 180, 300, 100};
+  for (int column = 0; column < 4; ++column) {
+    taskList_->setColumnWidth(column, widths[column]);
+    taskList_->headerItem()->setTextAlignment(column, column == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
+  }
+}
+
+int MainWindow::addTaskRow(const QStringList& columns) {
+  auto* row = new QTreeWidgetItem(taskList_, columns);
+  for (int column = 1; column < 4; ++column) row->setTextAlignment(column, Qt::AlignHCenter);
+  taskList_->scrollToItem(row);
+  return taskList_->indexOfTopLevelItem(row);
+}
+
+void MainWindow::setRowStatus(int row, const QString& status) {
+  if (QTreeWidgetItem* item = taskList_->topLevelItem(row)) item->setText(3, status);
+}
+
+void MainWindow::changeDirectory() {
+  QString folder = dialogs_.chooseFolder(this);
+  if (!folder.isEmpty()) directoryBox_->setText(folder);
+}
+
+void MainWindow::showAboutWindow() {
+  AboutWindow about(this);
+  about.exec();
+}
+
+void MainWindow::fadeOut() {
+  for (int opacity = 255, step = 1; step <= 85; ++step, opacity -= 3) {
+    setWindowOpacity(opacity / 255.0);
+    emit opacityApplied(opacity);
+    QDeadlineTimer tick(1);
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    } while (!tick.hasExpired());
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!dialogs_.confirmExit()) {
+    event->ignore();
+    return;
+  }
+  fadeOut();
+  event->accept();
+}
+
+}  // namespace ganvor::app

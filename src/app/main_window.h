@@ -1,0 +1,74 @@
+// The main window: the platform links, the preview, the link box and the
+// button, the four download boxes, the download directory and the task list.
+// The controls carry the names of the window definition as object names.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/dialogs.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace ganvor::app {
+
+class PictureBox;
+class QtItemWindow;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Dialogs& dialogs);
+  ~MainWindow() override;
+
+  // What the click on "解析下载" runs.
+  void setRecognizeLink(std::function<void()> recognizeLink) { recognizeLink_ = std::move(recognizeLink); }
+  // The pipeline's view of this window, told when the window goes.
+  void setItemWindow(std::weak_ptr<QtItemWindow> itemWindow) { itemWindow_ = std::move(itemWindow); }
+
+  QLineEdit* linkBox() const { return linkBox_; }
+  QLineEdit* directoryBox() const { return directoryBox_; }
+  QCheckBox* categoryBox(int number) const { return categoryBoxes_[number - 1]; }
+  QTreeWidget* taskList() const { return taskList_; }
+  PictureBox* preview() const { return preview_; }
+
+  // Appends a row of the task list, scrolled into view; gives its index.
+  int addTaskRow(const QStringList& columns);
+  void setRowStatus(int row, const QString& status);
+
+  void changeDirectory();
+  void showAboutWindow();
+  // 85 steps of falling opacity, 255 down to 3, events dispatched between them.
+  void fadeOut();
+
+ signals:
+  void opacityApplied(int opacity);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildPlatformGroup();
+  void buildItemControls();
+
+  Dialogs& dialogs_;
+  std::function<void()> recognizeLink_;
+  std::weak_ptr<QtItemWindow> itemWindow_;
+  QLineEdit* linkBox_ = nullptr;
+  QLineEdit* directoryBox_ = nullptr;
+  QCheckBox* categoryBoxes_[4] = {};
+  QTreeWidget* taskList_ = nullptr;
+  PictureBox* preview_ = nullptr;
+};
+
+// The fonts of the window definition, with the same design standing in where the face is missing.
+QFont windowFont();    // 微软雅黑, 14 pixels, weight 400
+QFont platformFont();  // 思源黑体 CN Normal, 14 pixels, weight 350
+void installFontSubstitutes();
+
+}  // namespace ganvor::app

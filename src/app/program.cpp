@@ -1,0 +1,58 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "app/notice.h"
+#include "app/splash_window.h"
+#include "os/codepage.h"
+#include "platforms/platforms.h"
+
+namespace ganvor::app {
+namespace {
+
+QString fromNotice(std::string_view gb18030) { return QString::fromStdString(os::gb18030ToUtf8(gb18030)); }
+
+}  // namespace
+
+Program::Program(Dialogs& dialogs)
+    : dialogs_(dialogs),
+      itemWindow_(std::make_shared<QtItemWindow>(dialogs)),
+      pipeline_(std::make_unique<ItemPipeline>(itemWindow_, platformAnalysers())),
+      mainWindow_(std::make_unique<MainWindow>(dialogs)) {
+  itemWindow_->attach(mainWindow_.get());
+  mainWindow_->setItemWindow(itemWindow_);
+  mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });
+}
+
+// Download threads that still run keep their part of the plan and the board
+// they report to; they end with the process.
+Program::~Program() {
+  mainWindow_.reset();
+  pipeline_.reset();
+}
+
+bool Program::onMainWindowCreated() {
+  mainWindow_->directoryBox()->setText(fromLocal(defaultDownloadDirectory()));
+  auto splash = std::make_unique<SplashWindow>(mainWindow_.get());
+  splash->show();
+  QApplication::processEvents();
+  return passNoticeCheck();  // on the way out the splash window goes
+}
+
+bool Program::passNoticeCheck() {
+  NoticeDecision notice = noticeCheck();
+  switch (notice.outcome) {
+    case NoticeDecision::Outcome::refuse: dialogs_.message(fromNotice(notice.message)); return false;
+    case NoticeDecision::Outcome::newerVersion:
+      dialogs_.message(fromNotice(notice.message));
+      openInBrowser(dialogs_, fromNotice(notice.address));
+      return false;
+    case NoticeDecision::Outcome::goOn:
+      if (!notice.address.empty()) openInBrowser(dialogs_, fromNotice(notice.address));
+      break;
+  }
+  return true;
+}
+
+}  // namespace ganvor::app

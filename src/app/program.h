@@ -1,0 +1,37 @@
+// The window program's start and end: the one record with the pipeline, the
+// main window, and the start-up steps that run once the window exists.
+#pragma once
+
+#include <memory>
+
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/qt_item_window.h"
+#include "pipeline/item_pipeline.h"
+
+namespace ganvor::app {
+
+class Program {
+ public:
+  // Creates the record, then the main window.
+  explicit Program(Dialogs& dialogs);
+  // Frees the record when the program ends, whichever way it ends.
+  ~Program();
+
+  MainWindow& mainWindow() { return *mainWindow_; }
+  ItemPipeline& pipeline() { return *pipeline_; }
+
+  // The default directory into its box, the loading picture, then the notice
+  // check to its end. False when the notice page ends the program.
+  bool onMainWindowCreated();
+
+ private:
+  bool passNoticeCheck();
+
+  Dialogs& dialogs_;
+  std::shared_ptr<QtItemWindow> itemWindow_;
+  std::unique_ptr<ItemPipeline> pipeline_;
+  std::unique_ptr<MainWindow> mainWindow_;
+};
+
+}  // namespace ganvor::app

@@ -342,8 +342,8 @@ std::optional<Page> tmallFamilyPage(const std::string& path, const std::string& 
     page.breaksAfter = page.body.find("t1001-m2");
     return page;
   }
-  if (id == "1098") {  // the page of 1001 behind 8 MB of script
-    return gbkPage("<script>/*" + std::string(8 << 20, 'x') + "*/</script>" +
+  if (id == "1098") {  // the page of 1001 behind 5 MB of script
+    return gbkPage("<script>/*" + std::string(5 << 20, 'x') + "*/</script>" +
                    tmallPage("1001", tmallItems().at("1001"), false));
   }
   const SampleItem* item = find(tmallItems(), id);

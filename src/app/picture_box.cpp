@@ -66,7 +66,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
-  if (!movie_) showFrame(picture_);
+  if (!movie_ && !picture_.isNull()) showFrame(picture_);  // a box with a caption keeps it
 }
 
 }  // namespace ganvor::app

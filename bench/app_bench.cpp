@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <filesystem>
 
 #include "app/program.h"
@@ -26,13 +26,8 @@ class SilentDialogs : public app::Dialogs {
   void openAddress(const QString&) override {}
 };
 
-sample::SampleShop& shop() {
-  static sample::SampleShop instance;
-  return instance;
-}
-
 void startToReady(benchmark::State& state) {
-  configureWeb(shop().webSettings());
+  configureWeb(sample::sharedSampleShop().webSettings());
   SilentDialogs dialogs;
   for (auto _ : state) {
     app::Program program(dialogs);
@@ -45,7 +40,7 @@ void startToReady(benchmark::State& state) {
 // A timer asks to run every millisecond; the longest gap between its runs
 // while the button's analysis holds the thread is the longest stall.
 void stallWhileAnalysing(benchmark::State& state) {
-  configureWeb(shop().webSettings());
+  configureWeb(sample::sharedSampleShop().webSettings());
   SilentDialogs dialogs;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ganvor-app-bench";
   double longestMs = 0;
@@ -59,9 +54,7 @@ void stallWhileAnalysing(benchmark::State& state) {
     qint64 longest = 0;
     QTimer ticks;
     ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-      longest = std::max(longest, sinceLastTick.restart());
-    });
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = std::max(longest, sinceLastTick.restart()); });
     sinceLastTick.start();
     ticks.start();
     QApplication::processEvents();
@@ -80,7 +73,11 @@ void stallWhileAnalysing(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(startToReady)->Name("app/start-to-ready")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(stallWhileAnalysing)->Name("app/analyse-5MB-page")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(stallWhileAnalysing)
+    ->Name("app/analyse-5MB-page")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

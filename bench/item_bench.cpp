@@ -24,18 +24,13 @@ namespace {
 using namespace ganvor;
 namespace fs = std::filesystem;
 
-sample::SampleShop& shop() {
-  static sample::SampleShop instance;
-  return instance;
-}
-
 const fs::path& outputFolder() {
   static const fs::path folder = fs::temp_directory_path() / ("ganvor-item-bench-" + std::to_string(getpid()));
   return folder;
 }
 
 std::vector<std::string> routingArguments(const std::string& connectToFlag, const std::string& caFlag) {
-  WebSettings settings = shop().webSettings();
+  WebSettings settings = sample::sharedSampleShop().webSettings();
   std::vector<std::string> arguments;
   for (const std::string& entry : settings.connectTo) arguments.insert(arguments.end(), {connectToFlag, entry});
   arguments.insert(arguments.end(), {caFlag, settings.certificateAuthorityFile});
@@ -109,9 +104,9 @@ void curlPerCategory(benchmark::State& state) {
 // Both draw on pictures the shop has already made, so neither pays for drawing them.
 void warmUp() {
   const sample::SampleItem item = sample::largeOffer().item;
-  for (const std::string& picture : item.mainPictures) shop().picture(picture);
-  for (const sample::Variant& variant : item.variants) shop().picture(variant.picture);
-  for (const std::string& picture : item.detailPictures) shop().picture(picture);
+  for (const std::string& picture : item.mainPictures) sample::sharedSampleShop().picture(picture);
+  for (const sample::Variant& variant : item.variants) sample::sharedSampleShop().picture(variant.picture);
+  for (const std::string& picture : item.detailPictures) sample::sharedSampleShop().picture(picture);
 }
 
 }  // namespace

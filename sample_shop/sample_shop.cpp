@@ -173,4 +173,9 @@ bool SampleShop::answerFault(const std::string& fault, httplib::Response& respon
   return true;
 }
 
+SampleShop& sharedSampleShop() {
+  static SampleShop shop;
+  return shop;
+}
+
 }  // namespace ganvor::sample

@@ -55,4 +55,8 @@ class SampleShop {
   testing::TestServer https_;
 };
 
+// The one shop of a test or benchmark program, started on first use and kept
+// until the program ends.
+SampleShop& sharedSampleShop();
+
 }  // namespace ganvor::sample

@@ -85,27 +85,18 @@ void MainWindow::buildPlatformGroup() {
   auto about = [this] { showAboutWindow(); };
   const QString taobao = hostAddress("http://", endpoints::taobaoHomeHost, "");
   const QString tmall = hostAddress("https://", endpoints::tmallHomeHost, "/");
+  const QString alibabaSecure = hostAddress("https://", endpoints::alibabaHomeHost, "/");
+  const QString alibabaPlain = hostAddress("http://", endpoints::alibabaHomeHost, "");
+  const QString pinduoduo = hostAddress("http://", endpoints::pinduoduoMobileHost, "");
+  // clang-format off
   const Link links[] = {
-      {"图片框2", {24, 25, 96, 74}, taobaoBadge(), "标签2", {35, 98, 64, 24}, "淘宝", open(taobao), open(taobao)},
-      {"图片框3", {151, 17, 88, 88}, tmallBadge(), "标签4", {164, 98, 64, 24}, "天猫", open(tmall), open(tmall)},
-      {"图片框5",
-       {285, 15, 100, 100},
-       alibabaBadge(),
-       "标签5",
-       {300, 96, 64, 24},
-       "阿里巴巴",
-       open(hostAddress("https://", endpoints::alibabaHomeHost, "/")),
-       open(hostAddress("http://", endpoints::alibabaHomeHost, ""))},
-      {"图片框6",
-       {422, 26, 88, 72},
-       pinduoduoBadge(),
-       "标签8",
-       {436, 98, 64, 24},
-       "拼多多",
-       open(hostAddress("http://", endpoints::pinduoduoMobileHost, "")),
-       nullptr},
-      {"图片框4", {562, 26, 71, 71}, informationSign(), "标签6", {564, 100, 64, 20}, "关于", about, about},
+      {"图片框2", {24, 25, 96, 74},   taobaoBadge(),     "标签2", {35, 98, 64, 24},  "淘宝",     open(taobao),        open(taobao)},
+      {"图片框3", {151, 17, 88, 88},  tmallBadge(),      "标签4", {164, 98, 64, 24}, "天猫",     open(tmall),         open(tmall)},
+      {"图片框5", {285, 15, 100, 100}, alibabaBadge(),   "标签5", {300, 96, 64, 24}, "阿里巴巴", open(alibabaSecure), open(alibabaPlain)},
+      {"图片框6", {422, 26, 88, 72},  pinduoduoBadge(),  "标签8", {436, 98, 64, 24}, "拼多多",   open(pinduoduo),     nullptr},
+      {"图片框4", {562, 26, 71, 71},  informationSign(), "标签6", {564, 100, 64, 20}, "关于",    about,               about},
   };
+  // clang-format on
   for (const Link& link : links) {
     auto* picture =
         place(new PictureBox(PictureBox::Fit::shrinkAndCentre, group), link.pictureName, link.pictureGeometry);

@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 class PlatformsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { shop = new sample::SampleShop(); }
-  static void TearDownTestSuite() {
-    delete shop;
-    shop = nullptr;
-  }
-
   PlatformsTest() {
     configureWeb(shop->webSettings());
     fs::create_directories(root);
@@ -59,14 +53,12 @@ class PlatformsTest : public ::testing::Test {
     return "";
   }
 
-  static sample::SampleShop* shop;
+  sample::SampleShop* shop = &sample::sharedSampleShop();
   const fs::path root = fs::temp_directory_path() / ("ganvor-platforms-" + std::to_string(getpid()) + "-" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::shared_ptr<testing::RecordingWindow> window = std::make_shared<testing::RecordingWindow>();
   ItemPipeline pipeline{window, platformAnalysers()};
 };
-
-sample::SampleShop* PlatformsTest::shop = nullptr;
 
 struct ItemCase {
   std::string what;

@@ -20,8 +20,10 @@ std::vector<std::string> numbered(const std::string& prefix, int count, const st
   return names;
 }
 
+// The catalogue is never destroyed: the shop's servers may still answer
+// while a program ends.
 const std::map<std::string, SampleItem>& tmallItems() {
-  static const std::map<std::string, SampleItem> items{
+  static const auto* items = new std::map<std::string, SampleItem>{
       {"1001",
        {"春季新款连衣裙 女装",
         "样品旗舰店",
@@ -53,11 +55,11 @@ const std::map<std::string, SampleItem>& tmallItems() {
       {"1094",
        {"..", "样品店", "", {"t1094-m1.jpg/evil"}, {{"t1094-v1.jpg", ".."}, {"t1094-v2.jpg", "a/b"}}, {}, {}, {}}},
   };
-  return items;
+  return *items;
 }
 
 const std::map<std::string, SampleItem>& taobaoItems() {
-  static const std::map<std::string, SampleItem> items{
+  static const auto* items = new std::map<std::string, SampleItem>{
       {"2001",
        {"手工陶瓷杯 礼盒装",
         "陶艺小店",
@@ -80,11 +82,11 @@ const std::map<std::string, SampleItem>& taobaoItems() {
       // A picture whose server goes silent after the headers.
       {"2003", {"停滞图片测试", "陶艺小店", "", {"b2003-m1.jpg", "fault/stall.jpg"}, {}, {}, {}, {}}},
   };
-  return items;
+  return *items;
 }
 
 const std::map<std::string, SampleItem>& alibabaItems() {
-  static const std::map<std::string, SampleItem> items = [] {
+  static const auto* items = new std::map<std::string, SampleItem>([] {
     std::map<std::string, SampleItem> list{
         {"3001",
          {"工厂直销 不锈钢保温杯",
@@ -108,12 +110,12 @@ const std::map<std::string, SampleItem>& alibabaItems() {
     for (const std::string& picture : numbered("big-a3999-v", 40, ".jpg")) large.variants.push_back({picture, picture});
     list.emplace("3999", std::move(large));
     return list;
-  }();
-  return items;
+  }());
+  return *items;
 }
 
 const std::map<std::string, SampleItem>& pinduoduoItems() {
-  static const std::map<std::string, SampleItem> items{
+  static const auto* items = new std::map<std::string, SampleItem>{
       {"4001",
        {"家用多功能收纳盒",
         "样品百货",
@@ -124,7 +126,7 @@ const std::map<std::string, SampleItem>& pinduoduoItems() {
         {"p4001-d1.jpg", "p4001-d2.jpg"},
         {}}},
   };
-  return items;
+  return *items;
 }
 
 const SampleItem* find(const std::map<std::string, SampleItem>& items, const std::string& id) {

@@ -1,7 +1,8 @@
 // ganvor: the window program.
-//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE]
-// The two options route the platform hosts elsewhere, for the sample shop;
-// a seller runs the program without them.
+//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--no-skin]
+// The first two options route the platform hosts elsewhere, for the sample
+// shop; a seller runs the program without them. --no-skin leaves the windows
+// in the platform's own look.
 #include <QApplication>
 
 #include "app/program.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   ganvor::configureWeb(webSettingsFrom(QApplication::arguments()));
   ganvor::app::installFontSubstitutes();
   ganvor::app::SystemDialogs dialogs;
-  ganvor::app::Program program(dialogs);
+  ganvor::app::Program program(dialogs, !QApplication::arguments().contains(QStringLiteral("--no-skin")));
   program.mainWindow().show();
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
   return QApplication::exec();

@@ -4,9 +4,11 @@
 #include <QLineEdit>
 
 #include "app/notice.h"
+#include "app/skin_attachment.h"
 #include "app/splash_window.h"
 #include "os/codepage.h"
 #include "platforms/platforms.h"
+#include "skin/skin_engine.h"
 
 namespace ganvor::app {
 namespace {
@@ -15,10 +17,11 @@ QString fromNotice(std::string_view gb18030) { return QString::fromStdString(os:
 
 }  // namespace
 
-Program::Program(Dialogs& dialogs)
+Program::Program(Dialogs& dialogs, bool skinned)
     : dialogs_(dialogs),
       itemWindow_(std::make_shared<QtItemWindow>(dialogs)),
       pipeline_(std::make_unique<ItemPipeline>(itemWindow_, platformAnalysers())),
+      skinEngine_(skinned ? loadSkinEngine() : MemoryLibrary()),
       mainWindow_(std::make_unique<MainWindow>(dialogs)) {
   itemWindow_->attach(mainWindow_.get());
   mainWindow_->setItemWindow(itemWindow_);
@@ -33,6 +36,7 @@ Program::~Program() {
 }
 
 bool Program::onMainWindowCreated() {
+  attachSkin(skinEngine_, skinData(), nullptr, 0, 0, 0);
   mainWindow_->directoryBox()->setText(fromLocal(defaultDownloadDirectory()));
   auto splash = std::make_unique<SplashWindow>(mainWindow_.get());
   splash->show();

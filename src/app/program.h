@@ -8,21 +8,23 @@
 #include "app/main_window.h"
 #include "app/qt_item_window.h"
 #include "pipeline/item_pipeline.h"
+#include "skin/memory_library.h"
 
 namespace ganvor::app {
 
 class Program {
  public:
-  // Creates the record, then the main window.
-  explicit Program(Dialogs& dialogs);
+  // Creates the record, maps the skin engine, then creates the main window.
+  // Unskinned, the windows keep the platform's own look.
+  explicit Program(Dialogs& dialogs, bool skinned = true);
   // Frees the record when the program ends, whichever way it ends.
   ~Program();
 
   MainWindow& mainWindow() { return *mainWindow_; }
   ItemPipeline& pipeline() { return *pipeline_; }
 
-  // The default directory into its box, the loading picture, then the notice
-  // check to its end. False when the notice page ends the program.
+  // The skin, the default directory into its box, the loading picture, then
+  // the notice check to its end. False when the notice page ends the program.
   bool onMainWindowCreated();
 
  private:
@@ -31,6 +33,8 @@ class Program {
   Dialogs& dialogs_;
   std::shared_ptr<QtItemWindow> itemWindow_;
   std::unique_ptr<ItemPipeline> pipeline_;
+  // Never unloaded: the engine stays mapped and attached until the process ends.
+  MemoryLibrary skinEngine_;
   std::unique_ptr<MainWindow> mainWindow_;
 };
 

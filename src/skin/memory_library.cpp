@@ -320,14 +320,17 @@ Address MemoryLibrary::findExport(std::string_view name) const {
     std::int64_t index = std::int64_t{number} - std::int64_t{*ordinalBase};
     return index >= 0 && index < std::int64_t{*functionCount} ? function(static_cast<std::uint64_t>(index)) : 0;
   }
-  // Only the first name's address is read: the names lie one after another.
+  // Only the first name's address is read: the names lie one after another,
+  // inside the export directory. No export has an empty name, so one ends the
+  // walk; together these bound it by the directory's size.
   std::optional<std::uint32_t> firstName = view.read<std::uint32_t>(*names);
   if (!firstName) return 0;
+  const std::uint64_t namesEnd = std::uint64_t{table.address} + table.size;
   std::uint64_t current = *firstName;
-  for (std::uint64_t k = 0; k < *nameCount; ++k) {
+  for (std::uint64_t k = 0; k < *nameCount && current < namesEnd; ++k) {
     std::optional<std::string_view> candidate = view.text(current);
     std::optional<std::uint16_t> index = view.read<std::uint16_t>(*nameOrdinals + 2 * k);
-    if (!candidate || !index) return 0;
+    if (!candidate || candidate->empty() || !index) return 0;
     if (*index < *functionCount && *candidate == name) {
       if (Address found = function(*index)) return found;
     }

@@ -24,9 +24,9 @@ constexpr std::uint16_t kExecutableImage = 0x0002;
 constexpr std::uint16_t kLibrary = 0x2000;
 constexpr std::uint32_t kProcessAttach = 1;
 
-// Larger images are refused: no library of ours comes near it, and a header
+// Larger images are refused: the skin engine takes a few pages, and a header
 // can claim any size.
-constexpr std::uint64_t kLargestImage = 256u << 20;
+constexpr std::uint64_t kLargestImage = 64u << 20;
 
 enum Directory { exports = 0, imports = 1, baseRelocations = 5 };
 
@@ -154,16 +154,18 @@ bool MemoryLibrary::loadFromMemory(std::span<const std::uint8_t> image) {
 
 namespace {
 
-// Every block header and entry lies inside the image; a block shorter than
-// its own header would never move the walk on, so it ends the mapping.
-bool applyRelocations(const Mapping& mapping, std::uint32_t start, std::uint64_t delta) {
+// Every block lies inside the relocation directory and the image; a block
+// shorter than its own header would never move the walk on, so it ends the
+// mapping, and so does one that runs past the directory's end.
+bool applyRelocations(const Mapping& mapping, DataDirectory relocations, std::uint64_t delta) {
   const ImageBytes view = mapping.view();
-  for (std::uint64_t block = start;;) {
+  const std::uint64_t end = std::uint64_t{relocations.address} + relocations.size;
+  for (std::uint64_t block = relocations.address; block < end;) {
     std::optional<std::uint32_t> page = view.read<std::uint32_t>(block);
     std::optional<std::uint32_t> blockSize = view.read<std::uint32_t>(block + 4);
     if (!page || !blockSize) return false;
     if (*page == 0) return true;
-    if (*blockSize < 8) return false;
+    if (*blockSize < 8 || block + *blockSize > end) return false;
     for (std::uint64_t entry = block + 8; entry + 2 <= block + *blockSize; entry += 2) {
       std::optional<std::uint16_t> value = view.read<std::uint16_t>(entry);
       if (!value) return false;
@@ -182,6 +184,7 @@ bool applyRelocations(const Mapping& mapping, std::uint32_t start, std::uint64_t
     }
     block += *blockSize;
   }
+  return true;
 }
 
 template <typename Mapped>
@@ -261,35 +264,32 @@ Address MemoryLibrary::mapImage(std::span<const std::uint8_t> image) {
 
   const auto base = reinterpret_cast<Address>(mapping.base);
   DataDirectory relocations = directory(bytes, *headers, baseRelocations);
-  if (relocations.size > 0 && !applyRelocations(mapping, relocations.address, base - headers->imageBase)) return fail();
+  if (relocations.size > 0 && !applyRelocations(mapping, relocations, base - headers->imageBase)) return fail();
 
   DataDirectory importTable = directory(bytes, *headers, imports);
   if (importTable.address >= 1 && !resolveImports(mapping, importTable.address, hostRoutines_)) return fail();
 
+  Address entry = 0;
   if ((headers->characteristics & kLibrary) && headers->entryPoint != 0) {
     if (!runEntryRoutines_ || !callable(*headers, headers->entryPoint, mapping.size)) return fail();
-    Address entry = base + headers->entryPoint;
+    entry = base + headers->entryPoint;
     if (static_cast<std::uint32_t>(callRoutine(entry, 0, kProcessAttach, 0)) == 0) {  // a BOOL in the low half
       callRoutine(entry, 0, 0, 0);
       return fail();
     }
   }
   mapped_->size = mapping.size;
+  mapped_->detachRoutine = entry;
   return base;
 }
 
+// The image's own code may have written over its headers since it was
+// mapped, so the entry routine and the size are the ones checked then.
 bool MemoryLibrary::unload() {
   if (mapped_->base == 0) return true;
-  const ImageBytes view = mappedImage(*mapped_);
-  std::optional<Headers> headers = readHeaders(view);
-  if (!headers) return false;
-  if ((headers->characteristics & kLibrary) && headers->entryPoint != 0 && runEntryRoutines_ &&
-      callable(*headers, headers->entryPoint, mapped_->size)) {
-    callRoutine(mapped_->base + headers->entryPoint, 0, 0, 0);
-  }
+  callRoutine(mapped_->detachRoutine, 0, 0, 0);
   if (!os::releaseMemory(reinterpret_cast<void*>(mapped_->base), mapped_->size)) return false;
-  mapped_->base = 0;
-  mapped_->size = 0;
+  *mapped_ = Mapped();
   return true;
 }
 

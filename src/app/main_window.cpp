@@ -5,11 +5,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 
 #include "app/about_window.h"

@@ -2,7 +2,8 @@
 // pictures and 200 description pictures of about 100 KB), downloaded by
 // ganvor-cli, against the curl command-line tool fetching the same addresses
 // with the same parallelism: one sequential curl --http1.0 per category, the
-// categories side by side. Wall time and peak memory, in one run.
+// categories side by side. Wall time and peak memory, in one run. Then the
+// peak memory of ganvor-cli while three hostile pictures arrive at once.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -51,13 +52,16 @@ pid_t spawn(const std::vector<std::string>& arguments) {
 }
 
 // Waits for the processes; gives the sum of their peak resident sizes in KiB,
-// or -1 when one failed.
-long waitAll(const std::vector<pid_t>& processes) {
+// or -1 when one failed or ended with another status than expected.
+long waitAll(const std::vector<pid_t>& processes, int expectedStatus = 0) {
   long peak = 0;
   for (pid_t pid : processes) {
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != expectedStatus) {
+      return -1;
+    }
     peak += usage.ru_maxrss;
   }
   return peak;
@@ -68,12 +72,25 @@ void report(benchmark::State& state, long peakKiB) {
   state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
-void ganvorCli(benchmark::State& state) {
+std::vector<std::string> cliCommand(const std::string& link) {
   std::vector<std::string> command{GANVOR_CLI, "--dir", outputFolder().string()};
   for (const std::string& argument : routingArguments("--connect-to", "--cacert")) command.push_back(argument);
-  command.push_back(sample::largeOffer().link);
+  command.push_back(link);
+  return command;
+}
+
+void ganvorCli(benchmark::State& state) {
   long peak = 0;
-  for (auto _ : state) peak = waitAll({spawn(command)});
+  for (auto _ : state) peak = waitAll({spawn(cliCommand(sample::largeOffer().link))});
+  report(state, peak);
+}
+
+// An offer whose main, variant and description picture are each a gigabyte,
+// two with the length announced and one without, all three fetched at once:
+// each is cut at the picture limit and counted as failed (exit status 1).
+void hostilePictures(benchmark::State& state) {
+  long peak = 0;
+  for (auto _ : state) peak = waitAll({spawn(cliCommand("https://detail.1688.com/offer/3998.html"))}, 1);
   report(state, peak);
 }
 
@@ -113,6 +130,11 @@ void warmUp() {
 
 BENCHMARK(ganvorCli)->Name("item/ganvor-cli")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(curlPerCategory)->Name("item/curl")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(hostilePictures)
+    ->Name("item/three-hostile-pictures")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
   warmUp();

@@ -98,6 +98,16 @@ const std::map<std::string, SampleItem>& alibabaItems() {
           {"a3001-d1.jpg", "a3001-d2.gif", "a3001-d3.png"},
           {}}},
     };
+    // Pictures far larger than any product picture, one per category, for
+    // the benchmark of memory under hostile servers.
+    list.emplace("3998", SampleItem{"超大图片测试",
+                                    "义乌样品贸易有限公司",
+                                    "",
+                                    {"fault/huge.jpg"},
+                                    {{"fault/huge-unsized.jpg", "超大"}},
+                                    {},
+                                    {"fault/huge.jpg"},
+                                    {}});
     // A large offer, for the benchmark: pictures of about 100 KB each.
     SampleItem large{"大批量 样品",
                      "义乌样品贸易有限公司",

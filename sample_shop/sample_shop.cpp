@@ -48,6 +48,23 @@ void sendBroken(httplib::Response& response, const std::string& body, std::size_
                                 });
 }
 
+// A gigabyte of picture, sent as fast as the client takes it, with its length
+// announced or without.
+void sendHuge(httplib::Response& response, bool announced) {
+  constexpr std::size_t kHugeBytes = std::size_t{1} << 30;
+  static const std::string piece(1 << 16, 'h');
+  if (announced) {
+    response.set_content_provider(kHugeBytes, "image/jpeg", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+      return sink.write(piece.data(), piece.size());
+    });
+    return;
+  }
+  response.set_content_provider("image/jpeg", [](std::size_t offset, httplib::DataSink& sink) {
+    if (offset >= kHugeBytes) sink.done();
+    return offset >= kHugeBytes || sink.write(piece.data(), piece.size());
+  });
+}
+
 }  // namespace
 
 SampleShop::SampleShop() : https_(authority_.issue(hosts(), "sample-shop")) {
@@ -161,6 +178,8 @@ bool SampleShop::answerFault(const std::string& fault, httplib::Response& respon
       }
       return true;
     });
+  } else if (fault == "huge.jpg" || fault == "huge-unsized.jpg") {
+    sendHuge(response, fault == "huge.jpg");
   } else if (fault == "stall.jpg") {
     response.set_content_provider(4, "image/jpeg", [](std::size_t, std::size_t, httplib::DataSink& sink) {
       std::this_thread::sleep_for(std::chrono::seconds(3));  // longer than the tests' stall limit

@@ -7,7 +7,7 @@
 #include <QImageReader>
 #include <array>
 #include <cstdio>
-#include <stdexcept>
+#include <csetjmp>
 
 namespace ganvor::app {
 namespace {
@@ -27,13 +27,38 @@ bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> le
   return true;
 }
 
-// libjpeg reports a damaged picture by calling error_exit, which must not return.
-struct JpegError : std::runtime_error {
-  JpegError() : std::runtime_error("damaged JPEG") {}
+// libjpeg reports a damaged picture by calling error_exit, which must not
+// return: ours jumps back to where the reading began, libjpeg's own way.
+// No exception may pass through libjpeg's C frames.
+struct JpegErrorManager {
+  jpeg_error_mgr standard;  // first, so that libjpeg's pointer to it is a pointer to the whole
+  std::jmp_buf readingBegan;
 };
 
-[[noreturn]] void throwJpegError(j_common_ptr) { throw JpegError(); }
+[[noreturn]] void jumpOutOfJpeg(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->readingBegan, 1);
+}
 void ignoreJpegMessage(j_common_ptr) {}
+
+// libjpeg's steps, from its creation to the last line. Between the setjmp and
+// any jump it holds no object with a destructor, so the jump skips nothing.
+bool readJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, const QByteArray& bytes, QImage& image) {
+  if (setjmp(errors.readingBegan) != 0) return false;
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;  // grey, YCbCr and CMYK pictures all come out as RGB
+  jpeg_start_decompress(&info);
+  if (!sensibleSize(info.output_width, info.output_height) || info.output_components != 3) return false;
+  image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
 
 QImage readWithQt(const QByteArray& bytes, const char* format) {
   QBuffer buffer;
@@ -80,29 +105,13 @@ QImage decodePicture(const QByteArray& bytes) {
 
 QImage decodeJpeg(const QByteArray& bytes) {
   jpeg_decompress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  errors.error_exit = throwJpegError;
-  errors.output_message = ignoreJpegMessage;
+  JpegErrorManager errors{};
+  info.err = jpeg_std_error(&errors.standard);
+  errors.standard.error_exit = jumpOutOfJpeg;
+  errors.standard.output_message = ignoreJpegMessage;
   QImage image;
-  try {
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;  // grey, YCbCr and CMYK pictures all come out as RGB
-    jpeg_start_decompress(&info);
-    if (!sensibleSize(info.output_width, info.output_height) || info.output_components != 3) throw JpegError();
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-  } catch (const JpegError&) {
-    image = QImage();
-  }
-  jpeg_destroy_decompress(&info);
+  if (!readJpeg(info, errors, bytes, image)) image = QImage();
+  jpeg_destroy_decompress(&info);  // also after a failed creation: it frees only what was made
   return image;
 }
 

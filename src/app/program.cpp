@@ -28,8 +28,9 @@ Program::Program(Dialogs& dialogs, bool skinned)
   mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });
 }
 
-// Download threads that still run keep their part of the plan and the board
-// they report to; they end with the process.
+// The window goes first, so that no status text is shown any more; then the
+// pipeline, whose end stops the downloads still running and waits for their
+// threads: none of them may outlive what the end of the program tears down.
 Program::~Program() {
   mainWindow_.reset();
   pipeline_.reset();

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <stdexcept>
+#include <mutex>
+#include <vector>
 
 namespace ganvor::os {
 namespace {
@@ -30,18 +30,59 @@ const char* iconvName(Encoding encoding) {
 
 Encoding encodingOf(CodePage codePage) { return codePage == CodePage::utf8 ? Encoding::utf8 : Encoding::local; }
 
-// One iconv descriptor per direction and thread: descriptors keep shift state
-// and must not be shared between threads.
+// An iconv descriptor keeps shift state, so a thread borrows one for a
+// whole conversion and gives it back. Descriptors are opened once and kept
+// for the life of the process: closing them at every thread's end would
+// unload and reload the conversion modules for every download thread, and a
+// pool that is never destroyed cannot be torn down under a thread that still
+// converts while the program ends.
+class ConverterPool {
+ public:
+  static ConverterPool& instance() {
+    static auto* pool = new ConverterPool();
+    return *pool;
+  }
+
+  // A descriptor for the direction, or none when iconv cannot convert it.
+  iconv_t take(Encoding from, Encoding to) {
+    std::vector<iconv_t>& idle = idleFor(from, to);
+    {
+      std::lock_guard lock(lock_);
+      if (!idle.empty()) {
+        iconv_t handle = idle.back();
+        idle.pop_back();
+        return handle;
+      }
+    }
+    return iconv_open(iconvName(to), iconvName(from));
+  }
+
+  void giveBack(Encoding from, Encoding to, iconv_t handle) {
+    std::lock_guard lock(lock_);
+    idleFor(from, to).push_back(handle);
+  }
+
+ private:
+  static constexpr std::size_t kEncodings = 4;
+  std::vector<iconv_t>& idleFor(Encoding from, Encoding to) {
+    return idle_[static_cast<std::size_t>(from) * kEncodings + static_cast<std::size_t>(to)];
+  }
+
+  std::mutex lock_;
+  std::array<std::vector<iconv_t>, kEncodings * kEncodings> idle_;
+};
+
+// A descriptor borrowed from the pool for one conversion.
 class Converter {
  public:
-  Converter(Encoding from, Encoding to) : handle_(iconv_open(iconvName(to), iconvName(from))) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert to ") + iconvName(to));
-    }
-  }
+  Converter(Encoding from, Encoding to) : from_(from), to_(to), handle_(ConverterPool::instance().take(from, to)) {}
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  ~Converter() { iconv_close(handle_); }
+  ~Converter() {
+    if (usable()) ConverterPool::instance().giveBack(from_, to_, handle_);
+  }
+
+  bool usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much as it can; returns false with errno set when it stopped early.
   bool run(const char*& in, std::size_t& inLeft, std::string& out) {
@@ -62,15 +103,10 @@ class Converter {
   }
 
  private:
+  Encoding from_;
+  Encoding to_;
   iconv_t handle_;
 };
-
-Converter& converter(Encoding from, Encoding to) {
-  thread_local std::array<std::unique_ptr<Converter>, 16> converters;
-  auto& slot = converters[static_cast<std::size_t>(from) * 4 + static_cast<std::size_t>(to)];
-  if (!slot) slot = std::make_unique<Converter>(from, to);
-  return *slot;
-}
 
 bool isLocalTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
@@ -119,8 +155,9 @@ std::string_view replacementIn(Encoding to) {
 // input is malformed or missing from the target.
 std::string convertLeniently(std::string_view input, Encoding from, Encoding to) {
   std::string out;
+  Converter c(from, to);
+  if (!c.usable()) return out;
   out.reserve(input.size() * (to == Encoding::utf16 ? 2 : 1));
-  Converter& c = converter(from, to);
   const char* in = input.data();
   std::size_t left = input.size();
   while (!c.run(in, left, out)) {
@@ -128,6 +165,63 @@ std::string convertLeniently(std::string_view input, Encoding from, Encoding to)
     out += replacementIn(to);
     in += skipped;
     left -= skipped;
+  }
+  return out;
+}
+
+// The length of the sequence at the front when it is well-formed UTF-8 as
+// the converter reads it (no overlong forms, no surrogates, nothing past
+// U+10FFFF), or 0. With `incomplete`, set when the input ends inside a
+// sequence that is well-formed so far.
+std::size_t wellFormedUtf8Length(const unsigned char* p, std::size_t left, bool& incomplete) {
+  incomplete = false;
+  unsigned char lead = p[0];
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : low;
+    high = lead == 0xED ? 0x9F : high;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : low;
+    high = lead == 0xF4 ? 0x8F : high;
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < std::min(length, left); ++i) {
+    bool fits = i == 1 ? p[i] >= low && p[i] <= high : (p[i] & 0xC0) == 0x80;
+    if (!fits) return 0;
+  }
+  incomplete = length > left;
+  return incomplete ? 0 : length;
+}
+
+// The UTF-8 input with every malformed piece made the replacement, exactly
+// where and as often as the converter would stop on it, in one pass:
+// restarting the converter after every bad byte costs microseconds, and a
+// hostile page can hold millions of them.
+std::string withMalformedUtf8Replaced(std::string_view input, std::string_view replacement) {
+  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+  std::size_t left = input.size();
+  std::string out;
+  out.reserve(input.size());
+  while (left > 0) {
+    bool incomplete = false;
+    std::size_t length = wellFormedUtf8Length(p, left, incomplete);
+    if (length > 0) {
+      out.append(reinterpret_cast<const char*>(p), length);
+    } else {
+      out += replacement;
+      length = incomplete ? left
+                          : std::min(unconvertibleLength(Encoding::utf8, reinterpret_cast<const char*>(p), left), left);
+    }
+    p += length;
+    left -= length;
   }
   return out;
 }
@@ -194,7 +288,11 @@ std::u16string precompose(std::u16string_view units) {
 }  // namespace
 
 std::u16string toUtf16(std::string_view bytes, CodePage codePage) {
-  std::string raw = convertLeniently(bytes, encodingOf(codePage), Encoding::utf16);
+  Encoding from = encodingOf(codePage);
+  std::string raw =
+      from == Encoding::utf8
+          ? convertLeniently(withMalformedUtf8Replaced(bytes, replacementIn(Encoding::utf8)), from, Encoding::utf16)
+          : convertLeniently(bytes, from, Encoding::utf16);
   std::u16string units(raw.size() / sizeof(char16_t), u'\0');
   std::memcpy(units.data(), raw.data(), units.size() * sizeof(char16_t));
   return units;
@@ -207,6 +305,13 @@ std::string fromUtf16(std::u16string_view units, CodePage codePage, Composition 
   return convertLeniently(asBytes(units), Encoding::utf16, encodingOf(codePage));
 }
 
+std::string utf8ToLocal(std::string_view utf8) {
+  // Straight from UTF-8, in one step: a malformed piece would become U+FFFD
+  // on the way through UTF-16, which code page 936 lacks, so "?" anyway.
+  return convertLeniently(withMalformedUtf8Replaced(utf8, replacementIn(Encoding::local)), Encoding::utf8,
+                          Encoding::local);
+}
+
 std::string localToUtf8(std::string_view local) { return convertLeniently(local, Encoding::local, Encoding::utf8); }
 
 std::string gb18030ToUtf8(std::string_view gb18030) {
@@ -217,7 +322,8 @@ std::optional<std::string> utf8ToGb18030(std::string_view utf8) {
   std::string out;
   const char* in = utf8.data();
   std::size_t left = utf8.size();
-  if (!converter(Encoding::utf8, Encoding::gb18030).run(in, left, out)) return std::nullopt;
+  Converter c(Encoding::utf8, Encoding::gb18030);
+  if (!c.usable() || !c.run(in, left, out)) return std::nullopt;
   return out;
 }
 

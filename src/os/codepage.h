@@ -32,6 +32,10 @@ std::string fromUtf16(std::u16string_view units, CodePage codePage, Composition 
 // The screen and the file system speak UTF-8.
 std::string localToUtf8(std::string_view local);
 
+// UTF-8 into code page 936, as decoding into UTF-16 and encoding that would
+// give it: "?" for every malformed piece and every character the code page lacks.
+std::string utf8ToLocal(std::string_view utf8);
+
 // The notice page's texts, GB18030 (a superset of code page 936), for the screen.
 std::string gb18030ToUtf8(std::string_view gb18030);
 

@@ -1,14 +1,44 @@
 #include "os/file_system.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "os/codepage.h"
 
 namespace ganvor::os {
+namespace {
 
 namespace fs = std::filesystem;
+
+// A new file under a name of its own beside `final`; O_EXCL so that nothing
+// already standing there, a link least of all, is ever opened. -1 on failure.
+int createTemporaryBeside(const fs::path& final, fs::path& temporary) {
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temporary = final.parent_path() / (".ganvor-" + std::to_string(entropy()) + ".part");
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
+}
+
+bool writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
 
 fs::path nativePath(std::string_view localPath) {
   std::string utf8 = localToUtf8(localPath);
@@ -28,17 +58,29 @@ bool createFolder(std::string_view localPath) {
   return fs::is_directory(folder, error);
 }
 
+bool createRealFolder(std::string_view localPath) {
+  std::error_code error;
+  fs::path folder = nativePath(localPath);
+  if (fs::is_symlink(fs::symlink_status(folder, error))) fs::remove(folder, error);
+  fs::create_directory(folder, error);
+  return fs::is_directory(fs::symlink_status(folder, error));
+}
+
 void deleteFolderTree(std::string_view localPath) {
   std::error_code error;
   fs::remove_all(nativePath(localPath), error);
 }
 
 bool writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes) {
-  std::ofstream file(nativePath(localPath), std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return !file.fail();
+  fs::path final = nativePath(localPath);
+  fs::path temporary;
+  int descriptor = createTemporaryBeside(final, temporary);
+  if (descriptor < 0) return false;
+  bool whole = writeAll(descriptor, bytes);
+  whole = ::close(descriptor) == 0 && whole;
+  if (whole && ::rename(temporary.c_str(), final.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 }  // namespace ganvor::os

@@ -20,11 +20,20 @@ bool pathExists(std::string_view localPath);
 // Creates the last level of the path only; false when it does not exist afterwards.
 bool createFolder(std::string_view localPath);
 
-// Deletes the folder with everything in it; a missing folder is no error.
+// Makes the path a real folder of its own: a link standing there is removed
+// (what it points to stays untouched) and the folder created in its place;
+// a folder already there is kept. False when no real folder stands there
+// afterwards, for example because a file does.
+bool createRealFolder(std::string_view localPath);
+
+// Deletes the folder with everything in it; a missing folder is no error. A
+// link is removed itself and never followed, at any depth.
 void deleteFolderTree(std::string_view localPath);
 
-// Creates or truncates the file and writes the bytes; false when the file
-// could not be created or written whole.
+// Writes the bytes to a new file beside the final one, then renames it over
+// the final name, so that the file appears only when it is whole and a link
+// standing under the name is replaced, never written through. False, with
+// nothing left behind, when the file could not be written whole.
 bool writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes);
 
 }  // namespace ganvor::os

@@ -1,14 +1,32 @@
 #include "os/known_folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace ganvor::os {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// $HOME, else the user's entry in the password database, as the shell finds it.
+std::string homeFolder() {
+  std::string home = environment("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
+  return found->pw_dir != nullptr ? found->pw_dir : "";
 }
 
 // XDG_DESKTOP_DIR="$HOME/Desktop" in the user-dirs file, with $HOME expanded.
@@ -26,12 +44,23 @@ std::string xdgDesktop(const std::string& home) {
   return "";
 }
 
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
 }  // namespace
 
 std::string desktopFolder() {
-  std::string home = environment("HOME");
-  std::string xdg = xdgDesktop(home);
-  return xdg.empty() ? home + "/Desktop" : xdg;
+  std::string home = homeFolder();
+  if (home.empty()) {
+    std::error_code error;
+    return fs::current_path(error).string();
+  }
+  for (const std::string& desktop : {xdgDesktop(home), home + "/Desktop"}) {
+    if (isFolder(desktop)) return desktop;
+  }
+  return home;
 }
 
 }  // namespace ganvor::os

@@ -5,8 +5,11 @@
 
 namespace ganvor::os {
 
-// The user's desktop folder in UTF-8: the XDG desktop directory when the
-// session names one, else "Desktop" in the home folder.
+// The user's desktop folder in UTF-8, always an absolute path: the XDG
+// desktop directory when the session names one that exists, else "Desktop"
+// in the home folder when it exists, else the home folder itself, as the XDG
+// rules have it. The home folder is $HOME or the user's entry in the
+// password database; with neither, the current folder.
 std::string desktopFolder();
 
 }  // namespace ganvor::os

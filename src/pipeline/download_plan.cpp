@@ -50,6 +50,34 @@ constexpr ImageWorkerRule kImageWorkers[] = {
 };
 // clang-format on
 
+// Names made from a page are cut to these lengths, in bytes of code page 936
+// (at most as many UTF-16 units, and half as many again in UTF-8, well under
+// the 255 bytes a Linux name may hold). The item folder takes the longest
+// title a platform allows (60 characters); a file name takes any real variant
+// name. Together, under a download directory of 60 characters, they keep a
+// picture's path within the 260 characters of a Windows path.
+constexpr std::size_t kMaxFolderNameBytes = 120;
+constexpr std::size_t kMaxFileNameBytes = 64;
+
+// The text cut to at most `limit` bytes, never inside a double-byte character.
+Text cutToFit(std::string_view text, std::size_t limit) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    std::size_t next = end + (static_cast<unsigned char>(text[end]) >= 0x81 && end + 1 < text.size() ? 2 : 1);
+    if (next > limit) break;
+    end = next;
+  }
+  return Text(text.substr(0, end));
+}
+
+// The stem and extension as one name. An over-long name keeps as much of its
+// extension as half the length allows, and the stem takes the rest.
+Text fileName(std::string_view stem, std::string_view extension) {
+  if (stem.size() + extension.size() <= kMaxFileNameBytes) return safeName(joinText({stem, extension}));
+  Text keptExtension = cutToFit(extension, kMaxFileNameBytes / 2);
+  return safeName(joinText({cutToFit(stem, kMaxFileNameBytes - keptExtension.size()), keptExtension}));
+}
+
 // The Taobao description lists hold file names only; the images sit in the
 // seller's folder of the image store.
 Text listedAddress(Worker worker, const ItemTask& task, const Text& entry) {
@@ -97,7 +125,7 @@ DownloadJob imageJob(Worker worker, const ItemTask& task) {
   const TextList& list = task.*rule.list;
   for (int n = 1; n <= list.count(); ++n) {
     Text address = listedAddress(worker, task, list.at(n));
-    Text name = safeName(fileStem(rule.naming, task, n) + fileExtension(rule.extension, address));
+    Text name = fileName(fileStem(rule.naming, task, n), fileExtension(rule.extension, address));
     job.files.push_back({std::move(name), fetchedAddress(rule.fetch, address), std::nullopt});
   }
   return job;
@@ -155,6 +183,11 @@ Text imageExtension(std::string_view address) {
     }
   }
   return dot == std::string_view::npos ? Text() : Text(address.substr(dot));
+}
+
+Text itemFolderName(const ItemTask& task) {
+  Text title = cleanFileName(task.title);
+  return safeName(cutToFit(title.empty() ? task.itemId : title, kMaxFolderNameBytes));
 }
 
 Text safeName(std::string_view name) {

@@ -54,6 +54,11 @@ int plannedDownloadCount(const std::vector<DownloadJob>& jobs);
 // there is none.
 Text imageExtension(std::string_view address);
 
+// The name of the item's folder: the cleaned title, or the item's identifier
+// when the page gave no title, so that such an item never lands in the
+// download directory itself. An over-long name is cut.
+Text itemFolderName(const ItemTask& task);
+
 // The name as it stands when the file system takes it for one name; else the
 // same with its separators made spaces, and "." or ".." made of underscores.
 Text safeName(std::string_view name);

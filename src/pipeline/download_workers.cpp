@@ -20,14 +20,12 @@ Text jobFolder(const DownloadJob& job) {
 
 // An image counts as downloaded only when the server answered with success
 // and the whole body arrived; anything else would be a broken picture file.
-bool downloaded(const FetchResponse& response) {
-  return !response.body.empty() && response.status >= 200 && response.status <= 299 && response.complete;
-}
+bool downloaded(const FetchResponse& response) { return !response.body.empty() && response.succeeded(); }
 
-bool writePlannedFile(const DownloadJob& job, const PlannedFile& file) {
+bool writePlannedFile(const DownloadJob& job, const PlannedFile& file, const std::atomic<bool>& stopping) {
   Text path = pathIn(jobFolder(job), file.name);
   if (file.content) return os::writeFile(path, *file.content);
-  FetchResponse response = fetchResponse(file.address);
+  FetchResponse response = fetchResponse(file.address, {kMaxPictureBytes, &stopping});
   return downloaded(response) && os::writeFile(path, response.body);
 }
 
@@ -64,10 +62,21 @@ void DownloadBoard::startDownloads(int row, std::vector<DownloadJob> jobs) {
   }
 }
 
+void DownloadBoard::failItem(int row, std::string_view rowText) {
+  auto item = std::make_shared<ItemProgress>();
+  item->row = row;
+  item->counts.failedCount = 1;
+  std::lock_guard lock(progressLock_);
+  currentItem_ = item;
+  finishItem(*item, rowText);
+}
+
 DownloadProgress DownloadBoard::progress() {
   std::lock_guard lock(progressLock_);
   return currentItem_ ? currentItem_->counts : DownloadProgress{};
 }
+
+void DownloadBoard::stopDownloads() { stopping_ = true; }
 
 void DownloadBoard::waitForWorkers() {
   std::unique_lock lock(workersLock_);
@@ -95,14 +104,17 @@ void DownloadBoard::startWorker(std::function<void()> routine) {
 
 void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
   prepareFolder(item, job);
-  for (const PlannedFile& file : job.files) reportProgress(item, writePlannedFile(job, file));
+  for (const PlannedFile& file : job.files) {
+    if (stopping_) return;
+    reportProgress(item, writePlannedFile(job, file, stopping_));
+  }
 }
 
 // The detail folder is shared by two workers of a Tmall item: whichever comes
 // first empties it, the other finds it prepared and deletes nothing.
 void DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJob& job) {
   std::lock_guard lock(folderLock_);
-  if (!os::pathExists(job.itemFolder)) os::createFolder(job.itemFolder);
+  os::createRealFolder(job.itemFolder);
   if (job.subFolder.empty() || !item.preparedFolders.insert(job.subFolder).second) return;
   Text folder = jobFolder(job);
   os::deleteFolderTree(folder);

@@ -3,6 +3,7 @@
 // progress; the file that brings the count to zero ends the busy state.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -19,7 +20,7 @@ namespace ganvor {
 struct DownloadProgress {
   int totalCount = 0;
   int remainingCount = 0;
-  int failedCount = 0;  // files that could not be fetched whole or written
+  int failedCount = 0;  // files that could not be fetched whole or written, or the item page
 };
 
 // What the user-interface thread and every worker share for the whole run.
@@ -37,8 +38,16 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   // a single file ends the busy state at once.
   void startDownloads(int row, std::vector<DownloadJob> jobs);
 
+  // Ends the item shown in the row before any download, with the text in its
+  // status cell and the item counted as failed: its page never arrived.
+  void failItem(int row, std::string_view rowText);
+
   // The counts of the item whose downloads started last.
   DownloadProgress progress();
+
+  // Every worker ends soon after: a fetch under way ends as failed, and no
+  // further file is fetched or written. For the end of the program.
+  void stopDownloads();
 
   // Returns once no worker runs any more.
   void waitForWorkers();
@@ -64,6 +73,7 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
 
   std::mutex folderLock_;  // creating the item folder and preparing sub-folders
 
+  std::atomic<bool> stopping_ = false;
   std::mutex workersLock_;
   std::condition_variable workersEnded_;
   int runningWorkers_ = 0;

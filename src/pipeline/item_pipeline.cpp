@@ -21,6 +21,11 @@ Text defaultDownloadDirectory() {
 ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers)
     : window_(std::move(window)), analysers_(std::move(analysers)), board_(std::make_shared<DownloadBoard>(window_)) {}
 
+ItemPipeline::~ItemPipeline() {
+  board_->stopDownloads();
+  board_->waitForWorkers();
+}
+
 void ItemPipeline::recognizeLink() {
   if (!window_->tickedCategories().any()) {
     window_->showMessage("您未选择下载类型图片!"_cp936);
@@ -53,10 +58,16 @@ void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Tex
   listedItemIds_.push_back(dispatchedItemId_);
 }
 
+void ItemPipeline::endWithoutPage(const Text& itemAddress) {
+  currentRow_ = window_->addTaskRow({Text(), Text(), itemAddress, Text("正在分析"_cp936)});
+  listedItemIds_.emplace_back();  // not listed: the seller may try the link again
+  board_->failItem(currentRow_, "宝贝页面获取失败"_cp936);
+}
+
 void ItemPipeline::startDownloads(PlatformFamily family) {
   Categories ticked = window_->tickedCategories();
   Text directory = window_->downloadDirectory();
-  task_.itemFolder = joinText({directory, "\\", safeName(cleanFileName(task_.title))});
+  task_.itemFolder = joinText({directory, "\\", itemFolderName(task_)});
   std::vector<DownloadJob> jobs = planDownloads(family, ticked, task_);
   task_.totalCount = plannedDownloadCount(jobs);
   if (!os::pathExists(directory)) os::createFolder(directory);

@@ -34,6 +34,11 @@ struct ItemAnalysers {
 class ItemPipeline {
  public:
   ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers);
+  // Stops the downloads still running and waits for their threads, so that
+  // none of them outlives the program's end.
+  ~ItemPipeline();
+  ItemPipeline(const ItemPipeline&) = delete;
+  ItemPipeline& operator=(const ItemPipeline&) = delete;
 
   // The click on "解析下载": refuses with a message, or hands the item's
   // canonical address to the analyser of its platform.
@@ -44,8 +49,12 @@ class ItemPipeline {
   ItemWindow& window() { return *window_; }
   // A row for the current item, reading "正在分析".
   void addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress);
+  // For an item whose page did not arrive: a row that says so, nothing
+  // written, the busy state ended. The link can be given again.
+  void endWithoutPage(const Text& itemAddress);
   // Plans the files of the ticked boxes, forms the item folder in the
-  // download directory (creating that directory when missing) and starts
+  // download directory (named after the title, or the item's identifier when
+  // the page gave no title; creating that directory when missing) and starts
   // the workers of the family in box order.
   void startDownloads(PlatformFamily family);
 

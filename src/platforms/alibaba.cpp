@@ -27,7 +27,9 @@ void collectAttributeLines(ItemPipeline& pipeline, std::string_view page) {
 void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
   ItemTask& task = pipeline.task();
   task.clearAllButItemId();
-  Text page = utf8BytesToLocal(fetchBytes(offerAddress));
+  std::optional<Bytes> itemPage = fetchItemPage(pipeline, offerAddress);
+  if (!itemPage) return;
+  Text page = utf8BytesToLocal(*itemPage);
 
   task.title = textBetween(page, "<span>", "</span>");
   task.shopName = textBetween(page, "\"companyName\":\"", "\",\"");

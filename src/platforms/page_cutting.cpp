@@ -12,8 +12,15 @@ int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::stri
   return collectBetween(text, startMarker, endMarker, list, options);
 }
 
+std::optional<Bytes> fetchItemPage(ItemPipeline& pipeline, const Text& itemAddress) {
+  FetchResponse response = fetchResponse(itemAddress);
+  if (response.succeeded()) return std::move(response.body);
+  pipeline.endWithoutPage(itemAddress);
+  return std::nullopt;
+}
+
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address) {
-  pipeline.window().showPreview(address.empty() ? Bytes() : fetchBytes(address));
+  pipeline.window().showPreview(address.empty() ? Bytes() : fetchResponse(address, {kMaxPictureBytes}).body);
 }
 
 }  // namespace ganvor

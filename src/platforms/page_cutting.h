@@ -2,6 +2,7 @@
 // while the window keeps answering.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "pipeline/item_pipeline.h"
@@ -13,6 +14,11 @@ namespace ganvor {
 // pieces, so it paints and meets a second click with the busy message.
 int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, TextList& list);
+
+// The item page as it arrived: whole, with a success status after any
+// redirect. When it did not, the row says so, nothing is written, the busy
+// state ends, and nothing comes back.
+std::optional<Bytes> fetchItemPage(ItemPipeline& pipeline, const Text& itemAddress);
 
 // The preview of the item: the fetched bytes, or nothing when there is no address.
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address);

@@ -11,7 +11,9 @@ namespace ganvor {
 void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress) {
   ItemTask& task = pipeline.task();
   task.clearAllButItemId();
-  Text page = percentDecode(bytesToText(fetchBytes(goodsAddress)), true);
+  std::optional<Bytes> itemPage = fetchItemPage(pipeline, goodsAddress);
+  if (!itemPage) return;
+  Text page = percentDecode(bytesToText(*itemPage), true);
 
   task.title = textBetween(page, "goodsName\":\"", "\",\"shareDe");
   task.shopName = textBetween(page, "mallName\":\"", "\",\"logo");

@@ -30,7 +30,9 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
 void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress) {
   ItemTask& task = pipeline.task();
   task.clearAllButItemId();
-  Text page = bytesToText(fetchBytes(itemAddress));
+  std::optional<Bytes> itemPage = fetchItemPage(pipeline, itemAddress);
+  if (!itemPage) return;
+  Text page = bytesToText(*itemPage);
 
   task.sellerId = textBetween(page, "userid=", ";\">");
   task.title = textBetween(page, "<h3 class=\"tb-main-title\" data-title=\"", "\">");

@@ -75,7 +75,9 @@ void dropSpacers(TextList& detailImages) {
 void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
   ItemTask& task = pipeline.task();
   task.clearAllButItemId();
-  Text page = bytesToText(fetchBytes(itemAddress));
+  std::optional<Bytes> itemPage = fetchItemPage(pipeline, itemAddress);
+  if (!itemPage) return;
+  Text page = bytesToText(*itemPage);
 
   if (findText(itemAddress, endpoints::tmallSupermarketItemHost) != -1) {
     task.title = textBetween(page, "\"title\":\"", "\",\"");

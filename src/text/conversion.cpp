@@ -34,7 +34,7 @@ Text percentDecode(std::string_view text, bool fromUtf8) {
   return fromUtf8 ? utf8ToLocal(decoded) : decoded;
 }
 
-Text utf8ToLocal(std::string_view text) { return utf16ToMultiByte(multiByteToUtf16(text), os::CodePage::local); }
+Text utf8ToLocal(std::string_view text) { return os::utf8ToLocal(upToZero(text)); }
 
 Text utf8BytesToLocal(const Bytes& bytes) {
   return utf8ToLocal(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -1,9 +1,12 @@
 // The plain HTTP(S) GET that fetches every page and every image.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <string_view>
 
 #include "text/text.h"
+#include "web/internet.h"
 
 namespace ganvor {
 
@@ -11,6 +14,15 @@ struct FetchResponse {
   Bytes body;
   int status = 0;         // 0 when no answer came
   bool complete = false;  // the body arrived whole: no transfer error, and the announced length reached
+
+  // The server answered with success, after any redirect, and the whole body arrived.
+  bool succeeded() const { return complete && status >= 200 && status <= 299; }
+};
+
+struct FetchLimits {
+  std::size_t maxBodyBytes = kMaxPageBytes;  // the body is cut here and the fetch is incomplete
+  // The fetch ends as failed, at once, when this turns true.
+  const std::atomic<bool>* cancelled = nullptr;
 };
 
 // GETs the address over HTTP/1.0 and returns the body of whatever status
@@ -21,6 +33,6 @@ struct FetchResponse {
 Bytes fetchBytes(std::string_view address);
 
 // The same request, with the status and whether the body arrived whole.
-FetchResponse fetchResponse(std::string_view address);
+FetchResponse fetchResponse(std::string_view address, const FetchLimits& limits = {});
 
 }  // namespace ganvor

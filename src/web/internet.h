@@ -3,10 +3,20 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace ganvor {
+
+// A body larger than this is cut there. The text positions of the system are
+// 32-bit, and no page of a shop comes near it.
+inline constexpr std::size_t kMaxPageBytes = 256 * 1024 * 1024;
+
+// The same for a picture. Product pictures on the platforms stay far below it
+// (they take uploads of a few megabytes at most), and a hostile server cannot
+// make a picture cost more memory than this, however large it says it is.
+inline constexpr std::size_t kMaxPictureBytes = 32 * 1024 * 1024;
 
 struct WebSettings {
   // How long connecting (name lookup included) may take.
@@ -14,6 +24,12 @@ struct WebSettings {
   // A transfer that moves less than one byte per second for this long has
   // stalled and is ended, so that a silent server never holds a caller.
   std::chrono::seconds stallTimeout{30};
+  // No transfer, redirects included, takes longer than this, however slowly
+  // it trickles on: a server sending a byte a second would otherwise hold an
+  // item at its last percentage forever. Five minutes carry the largest
+  // picture we accept (32 MiB) at about 110 KB/s, and a real product
+  // picture of at most 3 MB on a line of 80 kbit/s.
+  std::chrono::seconds transferTimeLimit{300};
 
   // Tests, the demo and the benchmarks only: "HOST:PORT:HOST2:PORT2" entries
   // that connect a real host name to another address, and the certificate

@@ -9,17 +9,18 @@
 namespace ganvor {
 namespace {
 
-// A body larger than this is cut here: the text positions of the system are
-// 32-bit, and no page or picture of a shop comes near it.
-constexpr std::size_t kMaxBodyBytes = 256 * 1024 * 1024;
-
 // WinHTTP and WinINet follow at most ten redirects.
 constexpr long kMaxRedirects = 10;
 
-std::mutex settingsLock;
-WebSettings& currentSettings() {
-  static WebSettings settings;
-  return settings;
+// The settings every transfer copies when it starts. Never destroyed: a
+// download thread may still start a transfer while the process ends.
+struct SessionSettings {
+  std::mutex lock;
+  WebSettings settings;
+};
+SessionSettings& sessionSettings() {
+  static auto* settings = new SessionSettings();
+  return *settings;
 }
 
 // The one shared handle: DNS answers and TLS sessions are shared between all
@@ -59,13 +60,15 @@ class Session {
 }  // namespace
 
 void configureWeb(WebSettings settings) {
-  std::lock_guard<std::mutex> guard(settingsLock);
-  currentSettings() = std::move(settings);
+  SessionSettings& session = sessionSettings();
+  std::lock_guard<std::mutex> guard(session.lock);
+  session.settings = std::move(settings);
 }
 
 WebSettings webSettings() {
-  std::lock_guard<std::mutex> guard(settingsLock);
-  return currentSettings();
+  SessionSettings& session = sessionSettings();
+  std::lock_guard<std::mutex> guard(session.lock);
+  return session.settings;
 }
 
 namespace web_detail {
@@ -77,6 +80,8 @@ EasyHandle newEasyHandle() {
 
 Transfer::Transfer(CURL* handle) : handle_(handle) {
   const WebSettings settings = webSettings();  // libcurl copies what it keeps
+  timeLimit_ = settings.transferTimeLimit;
+  bodyLimit_ = kMaxPageBytes;
   curl_easy_reset(handle_);
   curl_easy_setopt(handle_, CURLOPT_SHARE, Session::instance().share());
   curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
@@ -86,6 +91,9 @@ Transfer::Transfer(CURL* handle) : handle_(handle) {
   curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
   curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
   if (!settings.certificateAuthorityFile.empty()) {
     curl_easy_setopt(handle_, CURLOPT_CAINFO, settings.certificateAuthorityFile.c_str());
   }
@@ -144,7 +152,12 @@ void Transfer::addHeader(std::string_view line) { headers_ = curl_slist_append(h
 // target set for the first address would otherwise stick to every hop.
 bool Transfer::perform() {
   if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + timeLimit_;
   for (long hop = 0;; ++hop) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     bool ended = curl_easy_perform(handle_) == CURLE_OK;
     char* location = nullptr;
     curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
@@ -173,11 +186,30 @@ int Transfer::status() const {
 }
 
 std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
-  Bytes& body = static_cast<Transfer*>(self)->body_;
+  auto* transfer = static_cast<Transfer*>(self);
   std::size_t length = size * count;
-  if (body.size() + length > kMaxBodyBytes) return 0;  // ends the transfer with an error
-  body.insert(body.end(), data, data + length);
+  if (transfer->body_.size() + length > transfer->bodyLimit_) return 0;  // ends the transfer with an error
+  transfer->makeRoomFor(length);
+  transfer->body_.insert(transfer->body_.end(), data, data + length);
   return length;
+}
+
+// Room for the announced length at once, up to the limit, so that a body
+// that comes as announced is never copied; a body without a length grows by
+// doubling, never past the limit.
+void Transfer::makeRoomFor(std::size_t length) {
+  std::size_t needed = body_.size() + length;
+  if (needed <= body_.capacity()) return;
+  curl_off_t announced = -1;
+  curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  std::size_t room = std::max(needed, 2 * body_.capacity());
+  if (announced > 0 && static_cast<std::size_t>(announced) > room) room = static_cast<std::size_t>(announced);
+  body_.reserve(std::min(room, bodyLimit_));
+}
+
+int Transfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const std::atomic<bool>* cancelled = static_cast<Transfer*>(self)->cancelled_;
+  return cancelled != nullptr && cancelled->load() ? 1 : 0;  // non-zero ends the transfer
 }
 
 std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ class Transfer {
   void followRedirects(bool follow) { followRedirects_ = follow; }
   void setTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall);
   void addHeader(std::string_view line);
+  // The body is cut after this many bytes, which ends the transfer with an error.
+  void setBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
+  // The transfer ends with an error once the flag turns true.
+  void setCancelFlag(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
   CURL* handle() const { return handle_; }
 
   // Runs the transfer, following redirects unless told not to; true when it
@@ -53,12 +58,17 @@ class Transfer {
 
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  void makeRoomFor(std::size_t length);
 
   CURL* handle_;
   CURLU* url_ = nullptr;
   bool followRedirects_ = true;
   curl_slist* headers_ = nullptr;
   curl_slist* connectTo_ = nullptr;
+  std::chrono::seconds timeLimit_;
+  std::size_t bodyLimit_;
+  const std::atomic<bool>* cancelled_ = nullptr;
   Bytes body_;
   std::vector<std::string> headerLines_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,33 @@ TEST(CodePage, DecodesUtf8AndMarksMalformedBytes) {
   EXPECT_EQ(toUtf16("a\xC3", CodePage::utf8), u"a\uFFFD");
   EXPECT_EQ(toUtf16("\xC3(x", CodePage::utf8), u"\uFFFD(x");
   EXPECT_EQ(toUtf16("\xED\xA0\x80", CodePage::utf8).find(char16_t{0xD800}), std::u16string::npos);
+}
+
+TEST(CodePage, ReplacesEachMalformedUtf8PieceOnce) {
+  struct Case {
+    std::string_view utf8;
+    std::u16string_view expected;
+  };
+  const Case cases[] = {
+      {"\xFF\xFF\xFF", u"\uFFFD\uFFFD\uFFFD"},  // a run of bytes that start nothing
+      {"a\x80\xBF"
+       "b\xF5",
+       u"a\uFFFD\uFFFDb\uFFFD"},                      // stray continuation bytes
+      {"x\xE4\xB8", u"x\uFFFD"},                      // one replacement for a sequence cut at the end
+      {"\xE4\xB8x\xE4\xB8\xAD", u"\uFFFD\uFFFDx中"},  // cut in the middle: each byte on its own
+      {"\xE0\x80\x80z", u"\uFFFDz"},                  // an overlong form
+      {"\xF4\x90\x80\x80z", u"\uFFFDz"},              // past U+10FFFF
+      {"\xED\xA0\x80z", u"\uFFFDz"},                  // a surrogate
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},            // well-formed, four bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(toUtf16(c.utf8, CodePage::utf8), c.expected) << c.utf8;
+  std::string hostile;
+  for (int i = 0; i < 1000; ++i)
+    hostile +=
+        "\xFF"
+        "a\xC3";
+  EXPECT_EQ(fromUtf16(toUtf16(hostile, CodePage::utf8), CodePage::local).size(), hostile.size());
+  EXPECT_EQ(fromUtf16(u"\uFFFD中", CodePage::local), "?中"_cp936);
 }
 
 TEST(CodePage, EncodesWithDefaultCharacters) {
@@ -107,6 +135,23 @@ TEST(CodePage, ThreadsConvertAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+TEST(CodePage, ThreadsThatEndLeaveTheOthersConverting) {
+  // Download threads come and go while the window thread converts pages;
+  // a thread's end must not take a conversion away from the others.
+  const std::string utf8 = "\xE7\xBA\xAF\xE6\xA3\x89 a";
+  std::atomic<bool> done = false;
+  int mismatches = 0;
+  std::thread steady([&] {
+    while (!done) mismatches += fromUtf16(toUtf16(utf8, CodePage::utf8), CodePage::local) != "纯棉 a"_cp936;
+  });
+  for (int i = 0; i < 50; ++i) {
+    std::thread([&] { EXPECT_EQ(localToUtf8("纯棉 a"_cp936), utf8); }).join();
+  }
+  done = true;
+  steady.join();
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "pipeline/item_pipeline.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "os/codepage.h"
 #include "support/folder_tree.h"
@@ -238,6 +241,17 @@ class DownloadTest : public PipelineTest {
         return true;
       });
     });
+    routes.Get("/big.jpg", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(100000, 'b'), "image/jpeg");
+    });
+    routes.Get("/stall.jpg", [this](const httplib::Request&, httplib::Response& response) {
+      stalled = true;
+      response.set_content_provider(4, "image/jpeg", [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 400 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sink.write("late", 4);
+        return true;
+      });
+    });
     routes.Get("/img/(.+)", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
     });
@@ -251,6 +265,10 @@ class DownloadTest : public PipelineTest {
   }
   fs::path itemFolder(std::string_view title) const { return downloadDirectory() / title; }
 
+  ~DownloadTest() override { stopping = true; }
+
+  std::atomic<bool> stalled = false;
+  std::atomic<bool> stopping = false;
   testing::TestServer server;
   std::string host;
 };
@@ -365,12 +383,12 @@ TEST_F(DownloadTest, NamesFromThePageStayInsideTheItemFolder) {
 
 TEST_F(DownloadTest, APlanWithoutFilesEndsTheBusyStateAndStillPreparesFolders) {
   window->ticked = {.mainImages = true, .detailImages = true};
-  filled.title = "";  // an empty title puts the sub-folders straight into the download directory
+  filled.title = "";  // no title: the folder is named after the item
   download(kTmallLink);
 
   EXPECT_EQ(pipeline.taskStatus(), kDone);
   EXPECT_EQ(statusTexts(), std::vector<Text>{Text("没有可下载的文件"_cp936)});
-  EXPECT_EQ(treeOf(downloadDirectory()), (std::vector<std::string>{"主图/", "详情图/"}));
+  EXPECT_EQ(treeOf(downloadDirectory()), (std::vector<std::string>{"123/", "123/主图/", "123/详情图/"}));
 
   // The next item gets in.
   filled.mainImageUrls = {image("1.jpg")};
@@ -384,6 +402,139 @@ TEST_F(DownloadTest, AMissingDownloadDirectoryIsCreated) {
   filled.title = "新"_cp936;
   download(kTmallLink);
   EXPECT_EQ(treeOf(root), (std::vector<std::string>{"下载/", "下载/新/", "下载/新/属性文本.txt"}));
+}
+
+}  // namespace
+}  // namespace ganvor
+
+namespace ganvor {
+namespace {
+
+// Whatever stands in the download directory, a download never deletes,
+// empties or writes anything it reaches only through a link.
+TEST_F(DownloadTest, LinksInTheItemFolderAreReplacedNeverFollowed) {
+  const fs::path elsewhere = root / "别处";
+  struct LinkCase {
+    std::string what;
+    std::function<void(const fs::path& item)> plant;
+  };
+  const LinkCase cases[] = {
+      {"item folder linked elsewhere", [&](const fs::path& item) { fs::create_directory_symlink(elsewhere, item); }},
+      {"sub-folder linked elsewhere",
+       [&](const fs::path& item) {
+         fs::create_directory(item);
+         fs::create_directory_symlink(elsewhere / "主图", item / "主图");
+       }},
+      {"text file linked elsewhere",
+       [&](const fs::path& item) {
+         fs::create_directory(item);
+         fs::create_symlink(elsewhere / "属性文本.txt", item / "属性文本.txt");
+       }},
+      {"text file hard-linked elsewhere",
+       [&](const fs::path& item) {
+         fs::create_directory(item);
+         fs::create_hard_link(elsewhere / "属性文本.txt", item / "属性文本.txt");
+       }},
+  };
+  filled.mainImageUrls = {image("new.jpg")};
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(downloadDirectory());
+    fs::remove_all(elsewhere);
+    fs::create_directories(downloadDirectory());
+    fs::create_directories(elsewhere / "主图");
+    std::ofstream(elsewhere / "主图" / "1.jpg") << "keep";
+    std::ofstream(elsewhere / "属性文本.txt") << "keep";
+    filled.title = Text(utf8ToLocal(c.what));
+    c.plant(itemFolder(c.what));
+    download(std::string("https://item.taobao.com/item.htm?id=") + std::to_string(window->rows.size() + 100) + "&");
+
+    EXPECT_EQ(treeOf(elsewhere), (std::vector<std::string>{"主图/", "主图/1.jpg", "属性文本.txt"}));
+    EXPECT_EQ(contentOf(elsewhere / "主图" / "1.jpg"), "keep");
+    EXPECT_EQ(contentOf(elsewhere / "属性文本.txt"), "keep");
+    EXPECT_FALSE(fs::is_symlink(itemFolder(c.what)));
+    EXPECT_FALSE(fs::is_symlink(itemFolder(c.what) / "主图"));
+    EXPECT_EQ(contentOf(itemFolder(c.what) / "主图" / "1.jpg"), pictureBytes("new.jpg"));
+    EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), kDone);
+  }
+}
+
+// A full disk, played by a limit on the size of any file the process writes:
+// a picture that does not fit is counted as failed and leaves no file, not
+// even a cut one, under its name or any other.
+TEST_F(DownloadTest, AFileThatCannotBeWrittenWholeLeavesNothing) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 50000;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  window->ticked = {.mainImages = true};
+  filled.title = "满盘"_cp936;
+  filled.mainImageUrls = {image("small.jpg"), "http://" + host + "/big.jpg", image("small2.jpg")};
+  download(kTmallLink);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(treeOf(itemFolder("满盘")), (std::vector<std::string>{"主图/", "主图/1.jpg", "主图/3.jpg"}));
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，1个失败"_cp936);
+}
+
+// Every name made from the page fits the file system: an over-long one is
+// cut at a character boundary, one that fits stays as it is.
+TEST_F(DownloadTest, OverLongNamesAreCutToFit) {
+  const Text longTitle = joinText({Text(299, 'x'), "标题"_cp936});
+  struct NameCase {
+    std::string what;
+    Text title;
+    Text variantName;
+    std::string variantPicture;
+    std::string folder;       // UTF-8
+    std::string variantFile;  // UTF-8
+  };
+  const NameCase cases[] = {
+      {"fitting names stay", Text("短标题"_cp936), Text(60, 'v'), "v.jpg", "短标题", std::string(60, 'v') + ".jpg"},
+      {"long title", longTitle, Text("红"_cp936), "v.jpg", std::string(120, 'x'), "红.jpg"},
+      {"title cut before a double-byte character", joinText({Text(119, 'x'), "标题"_cp936}), Text("红"_cp936), "v.jpg",
+       std::string(119, 'x'), "红.jpg"},
+      {"long variant name", Text("长名"_cp936), joinText({"颜"_cp936, Text(600, 'n')}), "v.jpg", "长名",
+       "颜" + std::string(58, 'n') + ".jpg"},
+      {"long extension", Text("长扩展"_cp936), Text("红"_cp936), "v.jpg?" + std::string(600, 'q'), "长扩展",
+       "红.jpg?" + std::string(27, 'q')},
+  };
+  window->ticked = {.attributeImages = true};
+  int id = 300;
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    filled.title = c.title;
+    filled.attributeNames = {c.variantName};
+    filled.attributeImageUrls = {image(c.variantPicture)};
+    download("https://item.taobao.com/item.htm?id=" + std::to_string(id++) + "&");
+    EXPECT_EQ(treeOf(itemFolder(c.folder)), (std::vector<std::string>{"属性图/", "属性图/" + c.variantFile}));
+    EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), kDone);
+  }
+}
+
+// The end of the program while a picture is being fetched: the pipeline's
+// end stops the download and waits for its threads, so none of them is left
+// to touch what the program tears down after it.
+TEST_F(DownloadTest, EndingThePipelineStopsAndWaitsForItsDownloads) {
+  auto ownWindow = std::make_shared<testing::RecordingWindow>();
+  ownWindow->directory = window->directory;
+  ownWindow->ticked = {.mainImages = true};
+  filled.title = "关闭"_cp936;
+  filled.mainImageUrls = {"http://" + host + "/stall.jpg", image("after.jpg")};
+  auto ending = std::make_unique<ItemPipeline>(
+      ownWindow, ItemAnalysers{standIn(PlatformFamily::tmall), standIn(PlatformFamily::taobao),
+                               standIn(PlatformFamily::alibaba), standIn(PlatformFamily::pinduoduo)});
+  ownWindow->link = kTmallLink;
+  ending->recognizeLink();
+  while (!stalled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  ending.reset();
+  EXPECT_EQ(ownWindow.use_count(), 1);  // no worker holds the window any more
+  EXPECT_EQ(treeOf(itemFolder("关闭")), std::vector<std::string>{"主图/"});
 }
 
 }  // namespace

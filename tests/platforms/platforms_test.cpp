@@ -187,14 +187,10 @@ TEST_F(PlatformsTest, HostilePagesEndTheBusyStateInsideTheDownloadDirectory) {
       {"1094",
        {"__/", "__/主图/", "__/主图/1.jpg evil", "__/属性图/", "__/属性图/...jpg", "__/属性图/a b.jpg",
         "__/属性文本.txt", "__/详情图/"}},
-      // No marker at all: empty names, so the folders land in the download directory itself.
-      {"1095", {"主图/", "属性图/", "属性文本.txt", "详情图/"}},
+      // No marker at all: no title, so the folder is named after the item.
+      {"1095", {"1095/", "1095/主图/", "1095/属性图/", "1095/属性文本.txt", "1095/详情图/"}},
       // Every end marker before its start marker.
-      {"1096", {"主图/", "属性图/", "属性文本.txt", "详情图/"}},
-      // Cut off in the middle of the thumbnails: the title came, the thumbnail list did not end.
-      {"1097",
-       {"春季新款连衣裙 女装/", "春季新款连衣裙 女装/主图/", "春季新款连衣裙 女装/属性图/",
-        "春季新款连衣裙 女装/属性文本.txt", "春季新款连衣裙 女装/详情图/"}},
+      {"1096", {"1096/", "1096/主图/", "1096/属性图/", "1096/属性文本.txt", "1096/详情图/"}},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -205,9 +201,36 @@ TEST_F(PlatformsTest, HostilePagesEndTheBusyStateInsideTheDownloadDirectory) {
     EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), "下载完成"_cp936);
     EXPECT_EQ(treeOf(root), c.tree);
   }
-  // The truncated page: what stood before the cut is there, the attribute lines after it are not.
-  EXPECT_EQ(textFileOf("春季新款连衣裙 女装"),
-            "店铺名称：样品旗舰店\r\n宝贝名称：春季新款连衣裙 女装\r\n宝贝卖点描述：透气舒适 显瘦百搭");
+}
+
+// An item page that does not arrive whole with a success status: the row
+// says so, nothing is written, the busy state ends, and the link can be
+// given again.
+TEST_F(PlatformsTest, APageThatDoesNotArriveWritesNothing) {
+  struct PageCase {
+    std::string what;
+    std::string link;
+    std::vector<std::string> connectTo;
+  };
+  const PageCase cases[] = {
+      {"cut mid-body", "https://detail.tmall.com/item.htm?id=1097&", {}},
+      {"404", "https://detail.tmall.com/item.htm?id=1099&", {}},
+      {"refused", "https://item.taobao.com/item.htm?x=1&id=2001&", {"item.taobao.com:443:127.0.0.1:1"}},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebSettings settings = shop->webSettings();
+    settings.connectTo.insert(settings.connectTo.begin(), c.connectTo.begin(), c.connectTo.end());
+    configureWeb(settings);
+    download(c.link);
+    EXPECT_EQ(pipeline.taskStatus(), "下载完成"_cp936);
+    EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), "宝贝页面获取失败"_cp936);
+    EXPECT_EQ(pipeline.progress().failedCount, 1);
+    EXPECT_TRUE(treeOf(root).empty());
+  }
+  configureWeb(shop->webSettings());
+  download("https://detail.tmall.com/item.htm?id=1097&");  // the same link again is no duplicate
+  EXPECT_TRUE(window->messages.empty());
 }
 
 TEST_F(PlatformsTest, AHugePageIsCutLikeAnyOther) {

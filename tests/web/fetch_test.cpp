@@ -62,6 +62,14 @@ void addShopRoutes(httplib::Server& server, const std::atomic<bool>& stopping) {
       return true;
     });
   });
+  server.Get("/trickle", [&stopping](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1000, "image/jpeg", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
+      // Two bytes a second: never slow enough to count as stalled.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      sink.write("x", 1);
+      return !stopping;
+    });
+  });
   server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content("page at " + request.path, "text/html");
   });
@@ -177,6 +185,27 @@ TEST_F(FetchTest, StalledBodyEndsAtTheStallLimit) {
   EXPECT_EQ(response.status, 200);
   EXPECT_TRUE(response.body.empty());
   EXPECT_FALSE(response.complete);
+}
+
+TEST_F(FetchTest, ATransferThatTricklesOnEndsAtTheTimeLimit) {
+  WebSettings settings;
+  settings.transferTimeLimit = std::chrono::seconds(2);
+  configureWeb(settings);
+  FetchResponse response = fetchResponse(server.origin() + "/trickle");
+  EXPECT_FALSE(response.complete);
+  EXPECT_LT(response.body.size(), 1000u);
+}
+
+TEST_F(FetchTest, LimitsEndAFetchAsIncomplete) {
+  FetchResponse capped = fetchResponse(server.origin() + "/large", {.maxBodyBytes = 1000});
+  EXPECT_FALSE(capped.complete);
+  EXPECT_LE(capped.body.size(), 1000u);
+  EXPECT_TRUE(fetchResponse(server.origin() + "/large", {.maxBodyBytes = kLargeBody.size()}).complete);
+
+  std::atomic<bool> cancelled = true;
+  FetchResponse ended = fetchResponse(server.origin() + "/stall", {.cancelled = &cancelled});
+  EXPECT_FALSE(ended.complete);
+  EXPECT_TRUE(ended.body.empty());
 }
 
 TEST_F(FetchTest, RefusedConnectionGivesNothing) {

@@ -159,6 +159,16 @@ TEST_F(WebRequestTest, TimeoutEndsAStalledAnswer) {
   EXPECT_EQ(exchange.statusOut, 200);
 }
 
+TEST_F(WebRequestTest, TheSessionTimeLimitEndsEveryRequest) {
+  WebSettings settings;
+  settings.transferTimeLimit = std::chrono::seconds(1);
+  configureWeb(settings);
+  WebRequestOptions patient;
+  patient.timeoutSeconds = 30;
+  EXPECT_TRUE(webRequest(server.origin() + "/stall", patient).empty());
+  configureWeb(WebSettings{});
+}
+
 TEST_F(WebRequestTest, FailedRequestStillRewritesTheJar) {
   WebExchange exchange;
   exchange.cookieJar = "x = 1; y=deleted; x=1";

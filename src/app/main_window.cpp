@@ -171,6 +171,24 @@ void MainWindow::setRowStatus(int row, const QString& status) {
   if (QTreeWidgetItem* item = taskList_->topLevelItem(row)) item->setText(3, status);
 }
 
+// The status texts travel in our own queue, under our own lock, and the
+// posted call carries no data: the hand-over between the threads is one that
+// every tool can see, and the call never waits for the user-interface thread.
+void MainWindow::postRowStatus(int row, const QString& status) {
+  std::lock_guard lock(postedLock_);
+  postedStatus_.emplace_back(row, status);
+  if (postedStatus_.size() == 1) QMetaObject::invokeMethod(this, "showPostedStatus", Qt::QueuedConnection);
+}
+
+void MainWindow::showPostedStatus() {
+  std::deque<std::pair<int, QString>> posted;
+  {
+    std::lock_guard lock(postedLock_);
+    posted.swap(postedStatus_);
+  }
+  for (const auto& [row, status] : posted) setRowStatus(row, status);
+}
+
 void MainWindow::changeDirectory() {
   QString folder = dialogs_.chooseFolder(this);
   if (!folder.isEmpty()) directoryBox_->setText(folder);

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "app/dialogs.h"
 
@@ -40,6 +43,9 @@ class MainWindow : public QWidget {
   // Appends a row of the task list, scrolled into view; gives its index.
   int addTaskRow(const QStringList& columns);
   void setRowStatus(int row, const QString& status);
+  // From any thread, without waiting: the status is queued and shown on the
+  // user-interface thread, in the order posted.
+  void postRowStatus(int row, const QString& status);
 
   void changeDirectory();
   void showAboutWindow();
@@ -53,6 +59,8 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Shows every status posted so far; on the user-interface thread.
+  Q_INVOKABLE void showPostedStatus();
   void buildPlatformGroup();
   void buildItemControls();
 
@@ -64,6 +72,8 @@ class MainWindow : public QWidget {
   QCheckBox* categoryBoxes_[4] = {};
   QTreeWidget* taskList_ = nullptr;
   PictureBox* preview_ = nullptr;
+  std::mutex postedLock_;
+  std::deque<std::pair<int, QString>> postedStatus_;  // under postedLock_
 };
 
 // The fonts of the window definition, with the same design standing in where the face is missing.

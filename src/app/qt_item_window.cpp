@@ -59,14 +59,9 @@ void QtItemWindow::showPreview(const Bytes& picture) {
 
 void QtItemWindow::processPendingEvents() { QCoreApplication::processEvents(); }
 
-// Posting an event never waits for the user-interface thread, and events
-// posted to one receiver arrive in the order they were posted.
 void QtItemWindow::setRowStatus(int row, Text status) {
   std::lock_guard lock(lock_);
-  if (!window_) return;
-  QMetaObject::invokeMethod(
-      window_, [window = window_, row, text = fromLocal(status)] { window->setRowStatus(row, text); },
-      Qt::QueuedConnection);
+  if (window_) window_->postRowStatus(row, fromLocal(status));
 }
 
 }  // namespace ganvor::app

@@ -79,21 +79,25 @@ DownloadProgress DownloadBoard::progress() {
 void DownloadBoard::stopDownloads() { stopping_ = true; }
 
 void DownloadBoard::waitForWorkers() {
-  std::unique_lock lock(workersLock_);
-  workersEnded_.wait(lock, [this] { return runningWorkers_ == 0; });
+  std::unique_lock lock(running_->lock);
+  running_->ended.wait(lock, [this] { return running_->count == 0; });
 }
 
 // The thread is detached and never joined. It owns the board as long as it
-// runs, so the board outlives it whoever else lets go of it.
+// runs, so the board outlives it whoever else lets go of it. It lets go of
+// the board, its job and the window before it counts itself out, so that
+// whoever waits for the workers finds nothing of theirs still held.
 void DownloadBoard::startWorker(std::function<void()> routine) {
   {
-    std::lock_guard lock(workersLock_);
-    ++runningWorkers_;
+    std::lock_guard lock(running_->lock);
+    ++running_->count;
   }
-  auto worker = [board = shared_from_this(), routine = std::move(routine)] {
+  auto worker = [board = shared_from_this(), running = running_, routine = std::move(routine)]() mutable {
     routine();
-    std::lock_guard lock(board->workersLock_);
-    if (--board->runningWorkers_ == 0) board->workersEnded_.notify_all();
+    routine = nullptr;
+    board.reset();
+    std::lock_guard lock(running->lock);
+    if (--running->count == 0) running->ended.notify_all();
   };
   try {
     std::thread(worker).detach();

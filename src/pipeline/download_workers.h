@@ -74,9 +74,14 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   std::mutex folderLock_;  // creating the item folder and preparing sub-folders
 
   std::atomic<bool> stopping_ = false;
-  std::mutex workersLock_;
-  std::condition_variable workersEnded_;
-  int runningWorkers_ = 0;
+  // Shared with the threads apart from the board, so that a thread counts
+  // itself out only after it has let go of the board.
+  struct RunningWorkers {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+  };
+  std::shared_ptr<RunningWorkers> running_ = std::make_shared<RunningWorkers>();
 };
 
 }  // namespace ganvor

@@ -6,8 +6,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <array>
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 
 namespace ganvor::app {
 namespace {

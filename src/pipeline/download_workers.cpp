@@ -26,7 +26,7 @@ bool writePlannedFile(const DownloadJob& job, const PlannedFile& file, const std
   Text path = pathIn(jobFolder(job), file.name);
   if (file.content) return os::writeFile(path, *file.content);
   FetchResponse response = fetchResponse(file.address, {kMaxPictureBytes, &stopping});
-  return downloaded(response) && os::writeFile(path, response.body);
+  return downloaded(response) && !stopping && os::writeFile(path, response.body);
 }
 
 Text failureText(const DownloadProgress& counts) {

@@ -217,8 +217,7 @@ std::string withMalformedUtf8Replaced(std::string_view input, std::string_view r
       out.append(reinterpret_cast<const char*>(p), length);
     } else {
       out += replacement;
-      length = incomplete ? left
-                          : std::min(unconvertibleLength(Encoding::utf8, reinterpret_cast<const char*>(p), left), left);
+      length = incomplete ? left : unconvertibleLength(Encoding::utf8, reinterpret_cast<const char*>(p), left);
     }
     p += length;
     left -= length;

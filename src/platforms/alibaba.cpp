@@ -26,8 +26,7 @@ void collectAttributeLines(ItemPipeline& pipeline, std::string_view page) {
 
 void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
   ItemTask& task = pipeline.task();
-  task.clearAllButItemId();
-  std::optional<Bytes> itemPage = fetchItemPage(pipeline, offerAddress);
+  std::optional<Bytes> itemPage = startAnalysis(pipeline, offerAddress);
   if (!itemPage) return;
   Text page = utf8BytesToLocal(*itemPage);
 

@@ -12,7 +12,8 @@ int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::stri
   return collectBetween(text, startMarker, endMarker, list, options);
 }
 
-std::optional<Bytes> fetchItemPage(ItemPipeline& pipeline, const Text& itemAddress) {
+std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddress) {
+  pipeline.task().clearAllButItemId();
   FetchResponse response = fetchResponse(itemAddress);
   if (response.succeeded()) return std::move(response.body);
   pipeline.endWithoutPage(itemAddress);

@@ -10,8 +10,7 @@ namespace ganvor {
 
 void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress) {
   ItemTask& task = pipeline.task();
-  task.clearAllButItemId();
-  std::optional<Bytes> itemPage = fetchItemPage(pipeline, goodsAddress);
+  std::optional<Bytes> itemPage = startAnalysis(pipeline, goodsAddress);
   if (!itemPage) return;
   Text page = percentDecode(bytesToText(*itemPage), true);
 

@@ -29,8 +29,7 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
 
 void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress) {
   ItemTask& task = pipeline.task();
-  task.clearAllButItemId();
-  std::optional<Bytes> itemPage = fetchItemPage(pipeline, itemAddress);
+  std::optional<Bytes> itemPage = startAnalysis(pipeline, itemAddress);
   if (!itemPage) return;
   Text page = bytesToText(*itemPage);
 

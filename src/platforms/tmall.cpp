@@ -74,8 +74,7 @@ void dropSpacers(TextList& detailImages) {
 
 void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
   ItemTask& task = pipeline.task();
-  task.clearAllButItemId();
-  std::optional<Bytes> itemPage = fetchItemPage(pipeline, itemAddress);
+  std::optional<Bytes> itemPage = startAnalysis(pipeline, itemAddress);
   if (!itemPage) return;
   Text page = bytesToText(*itemPage);
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ganvor/endpoints.h"
+#include "platforms/platform_table.h"
 #include "pictures.h"
 
 namespace ganvor::sample {
@@ -77,13 +78,8 @@ SampleShop::SampleShop() : https_(authority_.issue(hosts(), "sample-shop")) {
 }
 
 std::vector<std::string> SampleShop::hosts() {
-  using namespace endpoints;
   std::vector<std::string> names;
-  for (std::string_view host :
-       {tmallItemHost, tmallSupermarketItemHost, tmallHkItemHost, taobaoItemHost, alibabaOfferHost,
-        alibabaMobileOfferHost, pinduoduoMobileHost, taobaoImageListHost, taobaoImageHost}) {
-    names.emplace_back(host);
-  }
+  for (const Platform& platform : platformTable()) names.insert(names.end(), platform.hosts.begin(), platform.hosts.end());
   names.emplace_back("desc.alicdn.com");
   names.push_back(hostAndPath(noticePageAddress).first);
   return names;

@@ -7,7 +7,7 @@
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
 #include "os/codepage.h"
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
 #include "skin/skin_engine.h"
 
 namespace ganvor::app {
@@ -20,7 +20,7 @@ QString fromNotice(std::string_view gb18030) { return QString::fromStdString(os:
 Program::Program(Dialogs& dialogs, bool skinned)
     : dialogs_(dialogs),
       itemWindow_(std::make_shared<QtItemWindow>(dialogs)),
-      pipeline_(std::make_unique<ItemPipeline>(itemWindow_, platformAnalysers())),
+      pipeline_(std::make_unique<ItemPipeline>(itemWindow_, platformTable())),
       skinEngine_(skinned ? loadSkinEngine() : MemoryLibrary()),
       mainWindow_(std::make_unique<MainWindow>(dialogs)) {
   itemWindow_->attach(mainWindow_.get());

@@ -19,7 +19,7 @@
 #include "app/notice.h"
 #include "cli/terminal_window.h"
 #include "os/codepage.h"
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "web/internet.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   if (!passNoticeCheck()) return 3;
 
   auto window = std::make_shared<TerminalWindow>(stdout, command.ticked, command.directory);
-  ItemPipeline pipeline(window, platformAnalysers());
+  ItemPipeline pipeline(window, platformTable());
   bool refused = false;
   bool failed = false;
   for (const std::string& link : command.links) {

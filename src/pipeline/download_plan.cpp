@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "ganvor/endpoints.h"
 #include "os/codepage.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
@@ -13,42 +12,6 @@ namespace ganvor {
 namespace {
 
 using namespace literals;
-
-enum class Naming { number, attributeName, customArea };
-enum class ExtensionRule {
-  jpgInAnyCase,     // the address's extension when it holds ".jpg" in any case, else ".jpg"
-  jpgOrGifExactly,  // ".jpg" or ".gif" when the address ends so exactly, else ".jpg"
-  asFound,          // the address's extension, whatever it is
-  alwaysJpg,
-};
-enum class FetchRule {
-  fixUp,           // "http:" in front unless the address starts with "http"
-  asListed,        // the address exactly as listed
-  withHttpPrefix,  // "http:" in front, always
-};
-
-// The image workers, as one table: where each writes, what it reads, and how
-// it names and fetches a file.
-struct ImageWorkerRule {
-  Worker worker;
-  std::string_view subFolder;
-  TextList ItemTask::*list;
-  Naming naming;
-  ExtensionRule extension;
-  FetchRule fetch;
-};
-
-// clang-format off
-constexpr ImageWorkerRule kImageWorkers[] = {
-  {Worker::mainImages,            "主图"_cp936,   &ItemTask::mainImageUrls,       Naming::number,        ExtensionRule::jpgInAnyCase,    FetchRule::fixUp},
-  {Worker::attributeImages,       "属性图"_cp936, &ItemTask::attributeImageUrls,  Naming::attributeName, ExtensionRule::jpgInAnyCase,    FetchRule::fixUp},
-  {Worker::detailImages,          "详情图"_cp936, &ItemTask::detailImageUrls,     Naming::number,        ExtensionRule::jpgOrGifExactly, FetchRule::asListed},
-  {Worker::customAreaImages,      "详情图"_cp936, &ItemTask::customAreaImageUrls, Naming::customArea,    ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix},
-  {Worker::taobaoDetailImages,    "详情图"_cp936, &ItemTask::detailImageUrls,     Naming::number,        ExtensionRule::asFound,         FetchRule::asListed},
-  {Worker::pinduoduoMainImages,   "主图"_cp936,   &ItemTask::mainImageUrls,       Naming::number,        ExtensionRule::alwaysJpg,       FetchRule::fixUp},
-  {Worker::pinduoduoDetailImages, "详情图"_cp936, &ItemTask::detailImageUrls,     Naming::number,        ExtensionRule::alwaysJpg,       FetchRule::asListed},
-};
-// clang-format on
 
 // Names made from a page are cut to these lengths, in bytes of code page 936
 // (at most as many UTF-16 units, and half as many again in UTF-8, well under
@@ -76,13 +39,6 @@ Text fileName(std::string_view stem, std::string_view extension) {
   if (stem.size() + extension.size() <= kMaxFileNameBytes) return safeName(joinText({stem, extension}));
   Text keptExtension = cutToFit(extension, kMaxFileNameBytes / 2);
   return safeName(joinText({cutToFit(stem, kMaxFileNameBytes - keptExtension.size()), keptExtension}));
-}
-
-// The Taobao description lists hold file names only; the images sit in the
-// seller's folder of the image store.
-Text listedAddress(Worker worker, const ItemTask& task, const Text& entry) {
-  if (worker != Worker::taobaoDetailImages) return entry;
-  return joinText({"https://", endpoints::taobaoImageHost, "/imgextra/i1/", task.sellerId, "/TB", entry});
 }
 
 Text fileExtension(ExtensionRule rule, const Text& address) {
@@ -119,49 +75,32 @@ Text fileStem(Naming naming, const ItemTask& task, int n) {
   return numberToText(n);
 }
 
-DownloadJob imageJob(Worker worker, const ItemTask& task) {
-  const ImageWorkerRule& rule = *std::ranges::find(kImageWorkers, worker, &ImageWorkerRule::worker);
+}  // namespace
+
+DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task) {
   DownloadJob job{task.itemFolder, Text(rule.subFolder), {}};
   const TextList& list = task.*rule.list;
   for (int n = 1; n <= list.count(); ++n) {
-    Text address = listedAddress(worker, task, list.at(n));
+    Text address = rule.listedAddress ? rule.listedAddress(task, list.at(n)) : list.at(n);
     Text name = fileName(fileStem(rule.naming, task, n), fileExtension(rule.extension, address));
     job.files.push_back({std::move(name), fetchedAddress(rule.fetch, address), std::nullopt});
   }
   return job;
 }
 
-}  // namespace
-
-std::vector<Worker> workersFor(PlatformFamily family, const Categories& ticked) {
-  std::vector<Worker> workers;
-  if (ticked.mainImages) {
-    workers.push_back(family == PlatformFamily::pinduoduo ? Worker::pinduoduoMainImages : Worker::mainImages);
-  }
-  if (ticked.attributeImages) workers.push_back(Worker::attributeImages);
-  if (ticked.detailImages) {
-    switch (family) {
-      case PlatformFamily::tmall:
-        workers.push_back(Worker::detailImages);
-        workers.push_back(Worker::customAreaImages);
-        break;
-      case PlatformFamily::alibaba: workers.push_back(Worker::detailImages); break;
-      case PlatformFamily::taobao: workers.push_back(Worker::taobaoDetailImages); break;
-      case PlatformFamily::pinduoduo: workers.push_back(Worker::pinduoduoDetailImages); break;
-    }
-  }
-  if (ticked.attributeText) workers.push_back(Worker::attributeText);
-  return workers;
-}
-
-DownloadJob planJob(Worker worker, const ItemTask& task) {
-  if (worker != Worker::attributeText) return imageJob(worker, task);
+DownloadJob attributeTextJob(const ItemTask& task) {
   return {task.itemFolder, Text(), {{Text("属性文本.txt"_cp936), Text(), attributeText(task)}}};
 }
 
-std::vector<DownloadJob> planDownloads(PlatformFamily family, const Categories& ticked, const ItemTask& task) {
+std::vector<DownloadJob> planDownloads(const Platform& platform, const Categories& ticked, const ItemTask& task) {
   std::vector<DownloadJob> jobs;
-  for (Worker worker : workersFor(family, ticked)) jobs.push_back(planJob(worker, task));
+  auto plan = [&jobs, &task](const std::vector<PictureRule>& rules) {
+    for (const PictureRule& rule : rules) jobs.push_back(planPictureJob(rule, task));
+  };
+  if (ticked.mainImages) plan(platform.mainImages);
+  if (ticked.attributeImages) plan(platform.attributeImages);
+  if (ticked.detailImages) plan(platform.detailImages);
+  if (ticked.attributeText) jobs.push_back(attributeTextJob(task));
   return jobs;
 }
 

@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "pipeline/item_task.h"
-#include "pipeline/link_recognition.h"
+#include "pipeline/platform.h"
 #include "text/text.h"
 
 namespace ganvor {
-
-enum class Worker {
-  mainImages,
-  attributeImages,
-  detailImages,
-  customAreaImages,
-  attributeText,
-  taobaoDetailImages,
-  pinduoduoMainImages,
-  pinduoduoDetailImages,
-};
 
 struct PlannedFile {
   Text name;                     // inside the job's folder; never a path of its own
@@ -37,14 +26,14 @@ struct DownloadJob {
   std::vector<PlannedFile> files;
 };
 
-// The workers an item of the family starts for the ticked boxes, in box order.
-std::vector<Worker> workersFor(PlatformFamily family, const Categories& ticked);
+// The files a picture worker will write for the item, with their names and addresses.
+DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task);
 
-// The files a worker will write for the item, with their names and addresses.
-DownloadJob planJob(Worker worker, const ItemTask& task);
+// The attribute text file, straight in the item folder.
+DownloadJob attributeTextJob(const ItemTask& task);
 
-// The jobs of all workers of the item, in the order they start.
-std::vector<DownloadJob> planDownloads(PlatformFamily family, const Categories& ticked, const ItemTask& task);
+// The jobs of the platform's workers for the ticked boxes, in box order.
+std::vector<DownloadJob> planDownloads(const Platform& platform, const Categories& ticked, const ItemTask& task);
 
 // Every planned file counts once, downloaded or not.
 int plannedDownloadCount(const std::vector<DownloadJob>& jobs);

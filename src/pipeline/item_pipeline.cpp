@@ -4,6 +4,7 @@
 
 #include "os/file_system.h"
 #include "os/known_folders.h"
+#include "pipeline/link_recognition.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
@@ -18,8 +19,8 @@ Text defaultDownloadDirectory() {
   return joinText({utf8ToLocal(desktop), "电商宝贝图"_cp936});
 }
 
-ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers)
-    : window_(std::move(window)), analysers_(std::move(analysers)), board_(std::make_shared<DownloadBoard>(window_)) {}
+ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, PlatformTable platforms)
+    : window_(std::move(window)), platforms_(std::move(platforms)), board_(std::make_shared<DownloadBoard>(window_)) {}
 
 ItemPipeline::~ItemPipeline() {
   board_->stopDownloads();
@@ -32,8 +33,9 @@ void ItemPipeline::recognizeLink() {
     return;
   }
   Text link = window_->itemLink();
-  ItemLink item = recognizeItemLink(link);
-  if (platformFamilyOf(link)) task_.itemId = item.itemId;
+  ItemLink item = recognizeItemLink(platforms_, link);
+  const Platform* platform = platformOf(platforms_, link);
+  if (platform) task_.itemId = item.itemId;
   if (taskStatus() == "正在下载"_cp936) {
     window_->showMessage("已有任务正在下载，请等待下载完成！"_cp936);
     return;
@@ -49,8 +51,9 @@ void ItemPipeline::recognizeLink() {
   }
   window_->clearItemLink();
   dispatchedItemId_ = task_.itemId;
+  dispatchedPlatform_ = platform;
   board_->setTaskStatus(Text("正在下载"_cp936));
-  analyserOf (*platformFamilyOf(link))(*this, item.address);
+  platform->analyse(*this, item.address);
 }
 
 void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress) {
@@ -64,24 +67,14 @@ void ItemPipeline::endWithoutPage(const Text& itemAddress) {
   board_->failItem(currentRow_, "宝贝页面获取失败"_cp936);
 }
 
-void ItemPipeline::startDownloads(PlatformFamily family) {
+void ItemPipeline::startDownloads() {
   Categories ticked = window_->tickedCategories();
   Text directory = window_->downloadDirectory();
   task_.itemFolder = joinText({directory, "\\", itemFolderName(task_)});
-  std::vector<DownloadJob> jobs = planDownloads(family, ticked, task_);
+  std::vector<DownloadJob> jobs = planDownloads(*dispatchedPlatform_, ticked, task_);
   task_.totalCount = plannedDownloadCount(jobs);
   if (!os::pathExists(directory)) os::createFolder(directory);
   board_->startDownloads(currentRow_, std::move(jobs));
-}
-
-const ItemAnalyser& ItemPipeline::analyserOf(PlatformFamily family) const {
-  switch (family) {
-    case PlatformFamily::taobao: return analysers_.taobao;
-    case PlatformFamily::alibaba: return analysers_.alibaba;
-    case PlatformFamily::pinduoduo: return analysers_.pinduoduo;
-    case PlatformFamily::tmall: break;
-  }
-  return analysers_.tmall;
 }
 
 // The same identifier, not one that merely holds it: item 12 is new while

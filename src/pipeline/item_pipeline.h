@@ -4,13 +4,12 @@
 // workers it starts run on threads of their own.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "pipeline/download_workers.h"
 #include "pipeline/item_task.h"
 #include "pipeline/item_window.h"
-#include "pipeline/link_recognition.h"
+#include "pipeline/platform.h"
 #include "text/text.h"
 
 namespace ganvor {
@@ -20,20 +19,9 @@ class ItemPipeline;
 // Where items go until the user picks another folder: "电商宝贝图" on the desktop.
 Text defaultDownloadDirectory();
 
-// Analyses the item page at the canonical address, fills the record, adds
-// the row and starts the downloads.
-using ItemAnalyser = std::function<void(ItemPipeline& pipeline, const Text& itemAddress)>;
-
-struct ItemAnalysers {
-  ItemAnalyser tmall;  // Tmall, Tmall Supermarket and Tmall Hong Kong
-  ItemAnalyser taobao;
-  ItemAnalyser alibaba;
-  ItemAnalyser pinduoduo;
-};
-
 class ItemPipeline {
  public:
-  ItemPipeline(std::shared_ptr<ItemWindow> window, ItemAnalysers analysers);
+  ItemPipeline(std::shared_ptr<ItemWindow> window, PlatformTable platforms);
   // Stops the downloads still running and waits for their threads, so that
   // none of them outlives the program's end.
   ~ItemPipeline();
@@ -55,8 +43,8 @@ class ItemPipeline {
   // Plans the files of the ticked boxes, forms the item folder in the
   // download directory (named after the title, or the item's identifier when
   // the page gave no title; creating that directory when missing) and starts
-  // the workers of the family in box order.
-  void startDownloads(PlatformFamily family);
+  // the workers of the item's platform in box order.
+  void startDownloads();
 
   // "正在下载" from the dispatch until the item's last planned file.
   Text taskStatus() const { return board_->taskStatus(); }
@@ -64,11 +52,11 @@ class ItemPipeline {
   void waitForWorkers() const { board_->waitForWorkers(); }
 
  private:
-  const ItemAnalyser& analyserOf(PlatformFamily family) const;
   bool isListed(const Text& itemId) const;
 
   std::shared_ptr<ItemWindow> window_;
-  ItemAnalysers analysers_;
+  PlatformTable platforms_;
+  const Platform* dispatchedPlatform_ = nullptr;
   ItemTask task_;
   // A click refused while an item is analysed still overwrites the record's
   // identifier, so the row takes the one that was dispatched.

@@ -1,6 +1,8 @@
 // 1688 offers. The offer page arrives in UTF-8.
+#include "ganvor/endpoints.h"
 #include "platforms/page_cutting.h"
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
+#include "platforms/shared_rules.h"
 #include "text/conversion.h"
 #include "text/extraction.h"
 #include "web/fetch.h"
@@ -21,8 +23,6 @@ void collectAttributeLines(ItemPipeline& pipeline, std::string_view page) {
     lines.append(joinText({names.at(i), ":", i <= values.count() ? std::string_view(values.at(i)) : ""}));
   }
 }
-
-}  // namespace
 
 void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
   ItemTask& task = pipeline.task();
@@ -45,7 +45,32 @@ void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
   Text description = bytesToText(fetchBytes(joinText({"http:", descriptionAddress})));
   collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
 
-  pipeline.startDownloads(PlatformFamily::alibaba);
+  pipeline.startDownloads();
+}
+
+using namespace endpoints;
+
+bool claimsAlibabaLink(std::string_view link) { return linkHolds(link, alibabaOfferHost); }
+
+// Offers are read from their mobile page.
+ItemLink alibabaItemLink(std::string_view link) {
+  ItemLink found = withAddress(textBetween(link, "offer/", ".htm"), {"https://", alibabaMobileOfferHost, "/offer/"});
+  if (!found.address.empty()) found.address.append(".html");
+  return found;
+}
+
+}  // namespace
+
+Platform alibabaPlatform() {
+  return {.name = "1688",
+          .claims = claimsAlibabaLink,
+          .itemLink = alibabaItemLink,
+          .analyse = analyzeAlibabaOffer,
+          .mainImages = {kMainImages},
+          .attributeImages = {kAttributeImages},
+          .detailImages = {kDetailImages},
+          .hosts = {alibabaOfferHost, alibabaMobileOfferHost},
+          .exampleLink = "https://detail.1688.com/offer/3001.html?spm=a26"};
 }
 
 }  // namespace ganvor

@@ -1,12 +1,15 @@
 // Pinduoduo goods. The whole page is percent-decoded from UTF-8 before any
 // marker is looked for.
+#include "ganvor/endpoints.h"
 #include "platforms/page_cutting.h"
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
+#include "platforms/shared_rules.h"
 #include "text/conversion.h"
 #include "text/extraction.h"
 #include "web/fetch.h"
 
 namespace ganvor {
+namespace {
 
 void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress) {
   ItemTask& task = pipeline.task();
@@ -24,7 +27,35 @@ void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress) {
 
   showPreviewOf(pipeline, task.mainImageUrls.count() > 0 ? task.mainImageUrls.at(1) : Text());
   pipeline.addTaskRow(task.shopName, task.title, goodsAddress);
-  pipeline.startDownloads(PlatformFamily::pinduoduo);
+  pipeline.startDownloads();
+}
+
+using namespace endpoints;
+
+bool claimsPinduoduoLink(std::string_view link) { return linkHolds(link, pinduoduoMobileHost); }
+
+ItemLink pinduoduoItemLink(std::string_view link) {
+  return withAddress(identifierWithFallback(link, "_id="), {"http://", pinduoduoMobileHost, "/goods.html?goods_id="});
+}
+
+// Every picture is saved as ".jpg", whatever its address ends in.
+const PictureRule kGoodsImages{.subFolder = kMainImagesFolder,
+                                   .list = &ItemTask::mainImageUrls,
+                                   .fetch = FetchRule::fixUp};
+const PictureRule kGoodsDetailImages{.subFolder = kDetailImagesFolder, .list = &ItemTask::detailImageUrls};
+
+}  // namespace
+
+Platform pinduoduoPlatform() {
+  return {.name = "Pinduoduo",
+          .claims = claimsPinduoduoLink,
+          .itemLink = pinduoduoItemLink,
+          .analyse = analyzePinduoduoGoods,
+          .mainImages = {kGoodsImages},
+          .attributeImages = {kAttributeImages},
+          .detailImages = {kGoodsDetailImages},
+          .hosts = {pinduoduoMobileHost},
+          .exampleLink = "http://mobile.yangkeduo.com/goods.html?goods_id=4001&page_from=23"};
 }
 
 }  // namespace ganvor

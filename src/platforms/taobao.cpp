@@ -1,7 +1,8 @@
 // Taobao items.
 #include "ganvor/endpoints.h"
 #include "platforms/page_cutting.h"
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
+#include "platforms/shared_rules.h"
 #include "regex/regex_matcher.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
@@ -24,8 +25,6 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   Text list = bytesToText(webRequest(joinText({"http://", listAddress}), options));
   collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", pipeline.task().detailImageUrls);
 }
-
-}  // namespace
 
 void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress) {
   ItemTask& task = pipeline.task();
@@ -51,7 +50,40 @@ void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress) {
   regexCollect(selector, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
   regexCollect(attributes, "<li title=#引号.*#引号>(.*)</li>"_cp936, task.attributeLines);
 
-  pipeline.startDownloads(PlatformFamily::taobao);
+  pipeline.startDownloads();
+}
+
+using namespace endpoints;
+
+bool claimsTaobaoLink(std::string_view link) { return linkHolds(link, taobaoItemHost); }
+
+ItemLink taobaoItemLink(std::string_view link) {
+  return withAddress(identifierWithFallback(link, "&id="), {"https://", taobaoItemHost, "/item.htm?id="});
+}
+
+// The description lists hold file names only; the pictures sit in the
+// seller's folder of the image store.
+Text imageStoreAddress(const ItemTask& task, const Text& entry) {
+  return joinText({"https://", taobaoImageHost, "/imgextra/i1/", task.sellerId, "/TB", entry});
+}
+
+const PictureRule kDescriptionImages{.subFolder = kDetailImagesFolder,
+                                         .list = &ItemTask::detailImageUrls,
+                                         .extension = ExtensionRule::asFound,
+                                         .listedAddress = imageStoreAddress};
+
+}  // namespace
+
+Platform taobaoPlatform() {
+  return {.name = "Taobao",
+          .claims = claimsTaobaoLink,
+          .itemLink = taobaoItemLink,
+          .analyse = analyzeTaobaoItem,
+          .mainImages = {kMainImages},
+          .attributeImages = {kAttributeImages},
+          .detailImages = {kDescriptionImages},
+          .hosts = {taobaoItemHost, taobaoImageListHost, taobaoImageHost},
+          .exampleLink = "https://item.taobao.com/item.htm?spm=a1z10&id=2001&ns=1"};
 }
 
 }  // namespace ganvor

@@ -1,7 +1,8 @@
 // Tmall, Tmall Supermarket and Tmall Hong Kong items.
 #include "ganvor/endpoints.h"
 #include "platforms/page_cutting.h"
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
+#include "platforms/shared_rules.h"
 #include "regex/regex_matcher.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
@@ -70,8 +71,6 @@ void dropSpacers(TextList& detailImages) {
   detailImages = kept;
 }
 
-}  // namespace
-
 void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
   ItemTask& task = pipeline.task();
   std::optional<Bytes> itemPage = startAnalysis(pipeline, itemAddress);
@@ -104,7 +103,41 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
   collectCustomAreaImages(pipeline, customAreaAddress);
   dropSpacers(task.detailImageUrls);
 
-  pipeline.startDownloads(PlatformFamily::tmall);
+  pipeline.startDownloads();
+}
+
+using namespace endpoints;
+
+// The Supermarket and the Hong Kong shops go with Tmall.
+bool claimsTmallLink(std::string_view link) { return linkHolds(link, tmallItemHost) || linkHolds(link, tmallHkItemHost); }
+
+ItemLink tmallItemLink(std::string_view link) {
+  Text id = identifierWithFallback(link, "id=");
+  ItemLink found{id, Text()};
+  if (linkHolds(link, tmallSupermarketItemHost))
+    found = withAddress(id, {"https://", tmallSupermarketItemHost, "/item.htm?id="});
+  if (linkHolds(link, tmallHkItemHost)) found = withAddress(id, {"https://", tmallHkItemHost, "/hk/item.htm?id="});
+  if (linkHolds(link, joinText({"//", tmallItemHost})))
+    found = withAddress(id, {"https://", tmallItemHost, "/item.htm?id="});
+  return found;
+}
+
+// The custom area's pictures go into the detail folder after the description's.
+const PictureRule kCustomAreaImages{kDetailImagesFolder, &ItemTask::customAreaImageUrls, Naming::customArea,
+                                        ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix};
+
+}  // namespace
+
+Platform tmallPlatform() {
+  return {.name = "Tmall",
+          .claims = claimsTmallLink,
+          .itemLink = tmallItemLink,
+          .analyse = analyzeTmallItem,
+          .mainImages = {kMainImages},
+          .attributeImages = {kAttributeImages},
+          .detailImages = {kDetailImages, kCustomAreaImages},
+          .hosts = {tmallItemHost, tmallSupermarketItemHost, tmallHkItemHost},
+          .exampleLink = "https://detail.tmall.com/item.htm?spm=a220o.1000855&id=1001&skuId=1"};
 }
 
 }  // namespace ganvor

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "os/codepage.h"
+#include "platforms/platform_table.h"
 #include "support/folder_tree.h"
 #include "support/recording_window.h"
 #include "support/test_server.h"
@@ -29,7 +30,7 @@ const std::string_view kDone = "下载完成"_cp936;
 const std::string_view kBusy = "正在下载"_cp936;
 
 struct Dispatch {
-  PlatformFamily family;
+  std::string_view platform;
   Text itemAddress;
 };
 
@@ -47,16 +48,23 @@ class PipelineTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  ItemAnalyser standIn(PlatformFamily family) {
-    return [this, family](ItemPipeline& item, const Text& itemAddress) {
-      dispatches.push_back({family, itemAddress});
+  // The platform table with every analyser a stand-in.
+  PlatformTable standIns() {
+    PlatformTable platforms = platformTable();
+    for (Platform& platform : platforms) platform.analyse = standIn(platform.name);
+    return platforms;
+  }
+
+  ItemAnalyser standIn(std::string_view platform) {
+    return [this, platform](ItemPipeline& item, const Text& itemAddress) {
+      dispatches.push_back({platform, itemAddress});
       item.task().clearAllButItemId();
       Text itemId = item.task().itemId;
       item.task() = filled;
       item.task().itemId = itemId;
       if (duringAnalysis) duringAnalysis();
       item.addTaskRow(item.task().shopName, item.task().title, itemAddress);
-      if (startsDownloads) item.startDownloads(family);
+      if (startsDownloads) item.startDownloads();
     };
   }
 
@@ -87,9 +95,7 @@ class PipelineTest : public ::testing::Test {
   bool startsDownloads = true;
   std::function<void()> duringAnalysis;
   std::vector<Dispatch> dispatches;
-  ItemPipeline pipeline{window,
-                        {standIn(PlatformFamily::tmall), standIn(PlatformFamily::taobao),
-                         standIn(PlatformFamily::alibaba), standIn(PlatformFamily::pinduoduo)}};
+  ItemPipeline pipeline{window, standIns()};
 };
 
 const char kTmallLink[] = "https://detail.tmall.com/item.htm?spm=a&id=123&sku=1";
@@ -97,12 +103,12 @@ const char kTmallLink[] = "https://detail.tmall.com/item.htm?spm=a&id=123&sku=1"
 TEST_F(PipelineTest, EachPlatformGoesToItsAnalyserWithTheCanonicalAddress) {
   window->ticked = {.attributeText = true};
   const Dispatch expected[] = {
-      {PlatformFamily::tmall, "https://detail.tmall.com/item.htm?id=123"},
-      {PlatformFamily::tmall, "https://chaoshi.detail.tmall.com/item.htm?id=124"},
-      {PlatformFamily::tmall, "https://detail.tmall.hk/hk/item.htm?id=125"},
-      {PlatformFamily::taobao, "https://item.taobao.com/item.htm?id=55&ns=1"},
-      {PlatformFamily::alibaba, "https://m.1688.com/offer/6123.html"},
-      {PlatformFamily::pinduoduo, "http://mobile.yangkeduo.com/goods.html?goods_id=77"},
+      {"Tmall", "https://detail.tmall.com/item.htm?id=123"},
+      {"Tmall", "https://chaoshi.detail.tmall.com/item.htm?id=124"},
+      {"Tmall", "https://detail.tmall.hk/hk/item.htm?id=125"},
+      {"Taobao", "https://item.taobao.com/item.htm?id=55&ns=1"},
+      {"1688", "https://m.1688.com/offer/6123.html"},
+      {"Pinduoduo", "http://mobile.yangkeduo.com/goods.html?goods_id=77"},
   };
   const char* links[] = {
       kTmallLink,
@@ -116,7 +122,7 @@ TEST_F(PipelineTest, EachPlatformGoesToItsAnalyserWithTheCanonicalAddress) {
     filled.title = "item" + std::to_string(i);
     download(links[i]);
     ASSERT_EQ(dispatches.size(), i + 1) << links[i];
-    EXPECT_EQ(dispatches[i].family, expected[i].family) << links[i];
+    EXPECT_EQ(dispatches[i].platform, expected[i].platform) << links[i];
     EXPECT_EQ(dispatches[i].itemAddress, expected[i].itemAddress);
     EXPECT_EQ(window->rows[i].itemAddress, expected[i].itemAddress);
     EXPECT_EQ(window->rowStatus(static_cast<int>(i)), kDone);
@@ -173,8 +179,7 @@ TEST_F(PipelineTest, RefusalsComeInTheirOrder) {
     window = std::make_shared<testing::RecordingWindow>();
     window->directory = utf8ToLocal(downloadDirectory().string());
     window->ticked = some;
-    ItemPipeline item(window, {standIn(PlatformFamily::tmall), standIn(PlatformFamily::taobao),
-                               standIn(PlatformFamily::alibaba), standIn(PlatformFamily::pinduoduo)});
+    ItemPipeline item(window, standIns());
     filled = ItemTask();  // plans nothing, so each listed item ends its busy state at once
     for (std::string_view link : c.listed) {
       window->link = link;
@@ -525,9 +530,7 @@ TEST_F(DownloadTest, EndingThePipelineStopsAndWaitsForItsDownloads) {
   ownWindow->ticked = {.mainImages = true};
   filled.title = "关闭"_cp936;
   filled.mainImageUrls = {"http://" + host + "/stall.jpg", image("after.jpg")};
-  auto ending = std::make_unique<ItemPipeline>(
-      ownWindow, ItemAnalysers{standIn(PlatformFamily::tmall), standIn(PlatformFamily::taobao),
-                               standIn(PlatformFamily::alibaba), standIn(PlatformFamily::pinduoduo)});
+  auto ending = std::make_unique<ItemPipeline>(ownWindow, standIns());
   ownWindow->link = kTmallLink;
   ending->recognizeLink();
   while (!stalled) std::this_thread::sleep_for(std::chrono::milliseconds(5));

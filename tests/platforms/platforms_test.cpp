@@ -1,6 +1,6 @@
 // Every platform end to end: the button, the analyser, the workers and the
 // folder on disk, against the sample shop.
-#include "platforms/platforms.h"
+#include "platforms/platform_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "os/codepage.h"
+#include "pipeline/item_pipeline.h"
 #include "sample_shop.h"
 #include "support/folder_tree.h"
 #include "support/recording_window.h"
@@ -57,7 +58,7 @@ class PlatformsTest : public ::testing::Test {
   const fs::path root = fs::temp_directory_path() / ("ganvor-platforms-" + std::to_string(getpid()) + "-" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::shared_ptr<testing::RecordingWindow> window = std::make_shared<testing::RecordingWindow>();
-  ItemPipeline pipeline{window, platformAnalysers()};
+  ItemPipeline pipeline{window, platformTable()};
 };
 
 struct ItemCase {

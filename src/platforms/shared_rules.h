@@ -1,0 +1,30 @@
+// What the platforms' link rules and picture rules share.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "pipeline/platform.h"
+#include "text/text.h"
+
+namespace ganvor {
+
+bool linkHolds(std::string_view link, std::string_view part);
+
+// The identifier between the marker and the next "&"; when that cut gives
+// nothing, everything after the first "id=" of the link. Empty when the link
+// holds no "id=".
+Text identifierWithFallback(std::string_view link, std::string_view startMarker);
+
+// The identifier with the address made of the prefix and it; a platform that
+// found no identifier gives no address, so nothing is fetched.
+ItemLink withAddress(const Text& itemId, std::initializer_list<std::string_view> prefix);
+
+// The picture workers most platforms share, and their folders.
+extern const std::string_view kMainImagesFolder;    // "主图"
+extern const std::string_view kDetailImagesFolder;  // "详情图"
+extern const PictureRule kMainImages;
+extern const PictureRule kAttributeImages;
+extern const PictureRule kDetailImages;
+
+}  // namespace ganvor

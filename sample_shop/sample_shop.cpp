@@ -81,7 +81,7 @@ std::vector<std::string> SampleShop::hosts() {
   std::vector<std::string> names;
   for (const Platform& platform : platformTable()) names.insert(names.end(), platform.hosts.begin(), platform.hosts.end());
   names.emplace_back("desc.alicdn.com");
-  names.push_back(hostAndPath(noticePageAddress).first);
+  names.push_back(hostAndPath(endpoints::noticePageAddress).first);
   return names;
 }
 

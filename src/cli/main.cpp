@@ -8,6 +8,9 @@
 // Before the first link it reads the notice page, as the window program does,
 // and prints what the window would show; it opens nothing.
 //
+// After each item, every file that was not written goes to standard error,
+// one line each with its reason.
+//
 // Exit status: 0 when every item finished without a failed download, 1 when
 // some download failed, 2 when a link was refused or the command line is
 // wrong, 3 when the notice page stopped the program.
@@ -84,6 +87,19 @@ bool passNoticeCheck() {
   return true;
 }
 
+// One line on standard error for each file of the item that was not
+// written, or for its page, with the reason.
+void reportFailedFiles(const std::vector<FailedFile>& files) {
+  for (const FailedFile& file : files) {
+    Text what = file.name.empty()       ? Text("宝贝页面"_cp936)
+                : file.category.empty() ? file.name
+                                        : joinText({file.category, "/", file.name});
+    Text line = joinText({"  失败 "_cp936, what, ": ", file.reason});
+    if (!file.address.empty()) line += joinText({" (", file.address, ")"});
+    std::fprintf(stderr, "%s\n", os::localToUtf8(line).c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +129,7 @@ int main(int argc, char** argv) {
     }
     while (window->printStatusTexts(std::chrono::milliseconds(0), pipeline.progress()) > 0) {
     }
+    reportFailedFiles(pipeline.failedFiles());
     failed = failed || pipeline.progress().failedCount > 0;
   }
   pipeline.waitForWorkers();  // a worker with nothing to fetch may still be making its folder

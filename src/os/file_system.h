@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 namespace ganvor::os {
 
@@ -17,23 +18,27 @@ std::filesystem::path nativePath(std::string_view localPath);
 // True when a file, a folder or a link of any kind stands at the path.
 bool pathExists(std::string_view localPath);
 
-// Creates the last level of the path only; false when it does not exist afterwards.
-bool createFolder(std::string_view localPath);
+// Each change below gives the reason when it fails, and no error when it did
+// what it says.
+
+// Creates the last level of the path only; an error when no folder stands
+// there afterwards.
+std::error_code createFolder(std::string_view localPath);
 
 // Makes the path a real folder of its own: a link standing there is removed
 // (what it points to stays untouched) and the folder created in its place;
-// a folder already there is kept. False when no real folder stands there
+// a folder already there is kept. An error when no real folder stands there
 // afterwards, for example because a file does.
-bool createRealFolder(std::string_view localPath);
+std::error_code createRealFolder(std::string_view localPath);
 
 // Deletes the folder with everything in it; a missing folder is no error. A
 // link is removed itself and never followed, at any depth.
-void deleteFolderTree(std::string_view localPath);
+std::error_code deleteFolderTree(std::string_view localPath);
 
 // Writes the bytes to a new file beside the final one, then renames it over
 // the final name, so that the file appears only when it is whole and a link
-// standing under the name is replaced, never written through. False, with
+// standing under the name is replaced, never written through. An error, with
 // nothing left behind, when the file could not be written whole.
-bool writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes);
+std::error_code writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes);
 
 }  // namespace ganvor::os

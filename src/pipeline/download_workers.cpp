@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "os/file_system.h"
+#include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "web/fetch.h"
 
@@ -18,15 +19,19 @@ Text jobFolder(const DownloadJob& job) {
   return job.subFolder.empty() ? job.itemFolder : pathIn(job.itemFolder, job.subFolder);
 }
 
-// An image counts as downloaded only when the server answered with success
-// and the whole body arrived; anything else would be a broken picture file.
-bool downloaded(const FetchResponse& response) { return !response.body.empty() && response.succeeded(); }
+Text reasonOf(std::error_code error) { return error ? utf8ToLocal(error.message()) : Text(); }
 
-bool writePlannedFile(const DownloadJob& job, const PlannedFile& file, const std::atomic<bool>& stopping) {
+// Why the file could not be written; empty when it was. An image counts as
+// downloaded only when the server answered with success and the whole body
+// arrived; anything else would be a broken picture file.
+Text writePlannedFile(const DownloadJob& job, const PlannedFile& file, const std::atomic<bool>& stopping) {
   Text path = pathIn(jobFolder(job), file.name);
-  if (file.content) return os::writeFile(path, *file.content);
+  if (file.content) return reasonOf(os::writeFile(path, *file.content));
   FetchResponse response = fetchResponse(file.address, {kMaxPictureBytes, &stopping});
-  return downloaded(response) && !stopping && os::writeFile(path, response.body);
+  if (!response.succeeded()) return response.failure;
+  if (response.body.empty()) return "empty body";
+  if (stopping) return "stopped";
+  return reasonOf(os::writeFile(path, response.body));
 }
 
 Text failureText(const DownloadProgress& counts) {
@@ -62,10 +67,11 @@ void DownloadBoard::startDownloads(int row, std::vector<DownloadJob> jobs) {
   }
 }
 
-void DownloadBoard::failItem(int row, std::string_view rowText) {
+void DownloadBoard::failItem(int row, std::string_view rowText, FailedFile page) {
   auto item = std::make_shared<ItemProgress>();
   item->row = row;
   item->counts.failedCount = 1;
+  item->failedFiles.push_back(std::move(page));
   std::lock_guard lock(progressLock_);
   currentItem_ = item;
   finishItem(*item, rowText);
@@ -74,6 +80,11 @@ void DownloadBoard::failItem(int row, std::string_view rowText) {
 DownloadProgress DownloadBoard::progress() {
   std::lock_guard lock(progressLock_);
   return currentItem_ ? currentItem_->counts : DownloadProgress{};
+}
+
+std::vector<FailedFile> DownloadBoard::failedFiles() {
+  std::lock_guard lock(progressLock_);
+  return currentItem_ ? currentItem_->failedFiles : std::vector<FailedFile>{};
 }
 
 void DownloadBoard::stopDownloads() { stopping_ = true; }
@@ -106,29 +117,35 @@ void DownloadBoard::startWorker(std::function<void()> routine) {
   }
 }
 
+// A folder that cannot be made fails every file of the job without a fetch.
 void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
-  prepareFolder(item, job);
+  std::error_code folderError = prepareFolder(item, job);
   for (const PlannedFile& file : job.files) {
     if (stopping_) return;
-    reportProgress(item, writePlannedFile(job, file, stopping_));
+    Text failure = folderError ? reasonOf(folderError) : writePlannedFile(job, file, stopping_);
+    reportProgress(item, job, file, failure);
   }
 }
 
 // The detail folder is shared by two workers of a Tmall item: whichever comes
 // first empties it, the other finds it prepared and deletes nothing.
-void DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJob& job) {
+std::error_code DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJob& job) {
   std::lock_guard lock(folderLock_);
-  os::createRealFolder(job.itemFolder);
-  if (job.subFolder.empty() || !item.preparedFolders.insert(job.subFolder).second) return;
+  if (std::error_code error = os::createRealFolder(job.itemFolder)) return error;
   Text folder = jobFolder(job);
-  os::deleteFolderTree(folder);
-  os::createFolder(folder);
+  if (job.subFolder.empty() || !item.preparedFolders.insert(job.subFolder).second) return os::createFolder(folder);
+  if (std::error_code error = os::deleteFolderTree(folder)) return error;
+  return os::createFolder(folder);
 }
 
-void DownloadBoard::reportProgress(ItemProgress& item, bool written) {
+void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file,
+                                   const Text& failure) {
   std::lock_guard lock(progressLock_);
   DownloadProgress& counts = item.counts;
-  if (!written) ++counts.failedCount;
+  if (!failure.empty()) {
+    ++counts.failedCount;
+    item.failedFiles.push_back({job.subFolder, file.name, file.address, failure});
+  }
   int remaining = --counts.remainingCount;
   if (remaining > 0) {
     window_->setRowStatus(item.row, progressText(remaining, counts.totalCount));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "pipeline/download_plan.h"
@@ -21,6 +22,16 @@ struct DownloadProgress {
   int totalCount = 0;
   int remainingCount = 0;
   int failedCount = 0;  // files that could not be fetched whole or written, or the item page
+};
+
+// A file of the item that was not written, and why.
+struct FailedFile {
+  Text category;  // the sub-folder, such as "主图"; empty for a file straight in the item folder, or the page
+  Text name;      // empty for the item page
+  Text address;   // empty for a file made without a fetch
+  Text reason;    // such as "HTTP 404", or the file system's error
+
+  bool operator==(const FailedFile&) const = default;
 };
 
 // What the user-interface thread and every worker share for the whole run.
@@ -40,10 +51,12 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
 
   // Ends the item shown in the row before any download, with the text in its
   // status cell and the item counted as failed: its page never arrived.
-  void failItem(int row, std::string_view rowText);
+  void failItem(int row, std::string_view rowText, FailedFile page);
 
   // The counts of the item whose downloads started last.
   DownloadProgress progress();
+  // The files of that item that were not written, in the order they failed.
+  std::vector<FailedFile> failedFiles();
 
   // Every worker ends soon after: a fetch under way ends as failed, and no
   // further file is fetched or written. For the end of the program.
@@ -56,13 +69,15 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   struct ItemProgress {
     int row = 0;
     DownloadProgress counts;
+    std::vector<FailedFile> failedFiles;
     std::set<Text> preparedFolders;  // under folderLock_
   };
 
   void startWorker(std::function<void()> routine);
   void runJob(ItemProgress& item, const DownloadJob& job);
-  void prepareFolder(ItemProgress& item, const DownloadJob& job);
-  void reportProgress(ItemProgress& item, bool written);
+  std::error_code prepareFolder(ItemProgress& item, const DownloadJob& job);
+  // Counts the file; a reason means it was not written.
+  void reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file, const Text& failure);
   void finishItem(const ItemProgress& item, std::string_view rowText);
 
   std::shared_ptr<ItemWindow> window_;

@@ -61,10 +61,10 @@ void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Tex
   listedItemIds_.push_back(dispatchedItemId_);
 }
 
-void ItemPipeline::endWithoutPage(const Text& itemAddress) {
+void ItemPipeline::endWithoutPage(const Text& itemAddress, const Text& reason) {
   currentRow_ = window_->addTaskRow({Text(), Text(), itemAddress, Text("正在分析"_cp936)});
   listedItemIds_.emplace_back();  // not listed: the seller may try the link again
-  board_->failItem(currentRow_, "宝贝页面获取失败"_cp936);
+  board_->failItem(currentRow_, "宝贝页面获取失败"_cp936, {Text(), Text(), itemAddress, reason});
 }
 
 void ItemPipeline::startDownloads() {

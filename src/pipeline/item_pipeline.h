@@ -37,9 +37,9 @@ class ItemPipeline {
   ItemWindow& window() { return *window_; }
   // A row for the current item, reading "正在分析".
   void addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress);
-  // For an item whose page did not arrive: a row that says so, nothing
-  // written, the busy state ended. The link can be given again.
-  void endWithoutPage(const Text& itemAddress);
+  // For an item whose page did not arrive, and why: a row that says so,
+  // nothing written, the busy state ended. The link can be given again.
+  void endWithoutPage(const Text& itemAddress, const Text& reason);
   // Plans the files of the ticked boxes, forms the item folder in the
   // download directory (named after the title, or the item's identifier when
   // the page gave no title; creating that directory when missing) and starts
@@ -49,6 +49,8 @@ class ItemPipeline {
   // "正在下载" from the dispatch until the item's last planned file.
   Text taskStatus() const { return board_->taskStatus(); }
   DownloadProgress progress() const { return board_->progress(); }
+  // The files of that item that were not written, or its page, with the reasons.
+  std::vector<FailedFile> failedFiles() const { return board_->failedFiles(); }
   void waitForWorkers() const { board_->waitForWorkers(); }
 
  private:

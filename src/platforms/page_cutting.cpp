@@ -16,7 +16,7 @@ std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddre
   pipeline.task().clearAllButItemId();
   FetchResponse response = fetchResponse(itemAddress);
   if (response.succeeded()) return std::move(response.body);
-  pipeline.endWithoutPage(itemAddress);
+  pipeline.endWithoutPage(itemAddress, response.failure);
   return std::nullopt;
 }
 

@@ -14,6 +14,9 @@ struct FetchResponse {
   Bytes body;
   int status = 0;         // 0 when no answer came
   bool complete = false;  // the body arrived whole: no transfer error, and the announced length reached
+  // Why the fetch did not succeed, such as "HTTP 404", "cut after 400 of
+  // 5120 bytes" or the transfer's own error; empty when it succeeded.
+  Text failure;
 
   // The server answered with success, after any redirect, and the whole body arrived.
   bool succeeded() const { return complete && status >= 200 && status <= 299; }

@@ -94,6 +94,7 @@ Transfer::Transfer(CURL* handle) : handle_(handle) {
   curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
   curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorBuffer_);
   if (!settings.certificateAuthorityFile.empty()) {
     curl_easy_setopt(handle_, CURLOPT_CAINFO, settings.certificateAuthorityFile.c_str());
   }
@@ -154,16 +155,38 @@ bool Transfer::perform() {
   if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + timeLimit_;
+  const std::string timeLimitReached = "no answer within the time limit of " + std::to_string(timeLimit_.count()) + " s";
+  failure_.clear();
+  bodyCut_ = false;
   for (long hop = 0;; ++hop) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return fail(timeLimitReached);
     curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    bool ended = curl_easy_perform(handle_) == CURLE_OK;
+    errorBuffer_[0] = '\0';
+    CURLcode result = curl_easy_perform(handle_);
+    if (result == CURLE_OPERATION_TIMEDOUT && Clock::now() >= deadline) return fail(timeLimitReached);
+    if (result != CURLE_OK) return fail(describe(result));
     char* location = nullptr;
     curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
-    if (!ended || !followRedirects_ || location == nullptr || hop == kMaxRedirects) return ended;
-    if (!redirect(location)) return false;
+    if (!followRedirects_ || location == nullptr || hop == kMaxRedirects) return true;
+    if (!redirect(location)) return fail("redirected to an address that is not http or https");
   }
+}
+
+bool Transfer::fail(std::string reason) {
+  failure_ = std::move(reason);
+  return false;
+}
+
+std::string Transfer::describe(CURLcode code) const {
+  if (bodyCut_) return "larger than the limit of " + std::to_string(bodyLimit_) + " bytes";
+  if (code == CURLE_ABORTED_BY_CALLBACK) return "stopped";
+  if (code == CURLE_PARTIAL_FILE) {
+    curl_off_t announced = -1;
+    curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    return "cut after " + std::to_string(body_.size()) + " of " + std::to_string(announced) + " bytes";
+  }
+  return errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
 }
 
 bool Transfer::redirect(std::string_view location) {
@@ -188,7 +211,10 @@ int Transfer::status() const {
 std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
   auto* transfer = static_cast<Transfer*>(self);
   std::size_t length = size * count;
-  if (transfer->body_.size() + length > transfer->bodyLimit_) return 0;  // ends the transfer with an error
+  if (transfer->body_.size() + length > transfer->bodyLimit_) {
+    transfer->bodyCut_ = true;
+    return 0;  // ends the transfer with an error
+  }
   transfer->makeRoomFor(length);
   transfer->body_.insert(transfer->body_.end(), data, data + length);
   return length;

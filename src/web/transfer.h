@@ -46,6 +46,8 @@ class Transfer {
   // Runs the transfer, following redirects unless told not to; true when it
   // ended without error.
   bool perform();
+  // Why the last run ended with an error, in words; empty when it did not.
+  const std::string& failure() const { return failure_; }
 
   Bytes& body() { return body_; }
   // The header lines of the last response, without the status line and line ends.
@@ -55,6 +57,8 @@ class Transfer {
  private:
   bool setRequestTarget();
   bool redirect(std::string_view location);
+  bool fail(std::string reason);
+  std::string describe(CURLcode code) const;
 
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -69,6 +73,9 @@ class Transfer {
   std::chrono::seconds timeLimit_;
   std::size_t bodyLimit_;
   const std::atomic<bool>* cancelled_ = nullptr;
+  bool bodyCut_ = false;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
+  std::string failure_;
   Bytes body_;
   std::vector<std::string> headerLines_;
 };

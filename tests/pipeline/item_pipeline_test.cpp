@@ -370,6 +370,42 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
   EXPECT_EQ(window->rowStatus(0), "下载结束：共6个文件，5个失败"_cp936);
   EXPECT_EQ(std::ranges::count(statusTexts(), Text(kDone)), 0);
   EXPECT_EQ(statusTexts().size(), 6u);
+
+  // Each worker's failures in its own order; the two workers run side by side.
+  auto failedIn = [failed = pipeline.failedFiles()](std::string_view category) {
+    std::vector<FailedFile> files;
+    std::ranges::copy_if(failed, std::back_inserter(files), [category](const FailedFile& f) { return f.category == category; });
+    return files;
+  };
+  const Text main("主图"_cp936);
+  EXPECT_EQ(failedIn(main), (std::vector<FailedFile>{
+                                {main, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404"},
+                                {main, "3.jpg", "http://" + host + "/empty.jpg", "empty body"},
+                                {main, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes"},
+                            }));
+  std::vector<FailedFile> detail = failedIn("详情图"_cp936);
+  ASSERT_EQ(detail.size(), 2u);
+  EXPECT_EQ(detail[0].name, "1.jpg");
+  EXPECT_TRUE(detail[0].reason.starts_with("Failed to connect to 127.0.0.1 port 1")) << detail[0].reason;
+  EXPECT_EQ(detail[1].reason, "no address");
+}
+
+// A download directory that is a file: no folder can be made in it, so every
+// file fails with the file system's reason and nothing is fetched.
+TEST_F(DownloadTest, AFolderThatCannotBeMadeFailsItsFilesWithTheReason) {
+  std::ofstream(root / "a file") << "x";
+  window->directory = utf8ToLocal((root / "a file").string());
+  window->ticked = {.mainImages = true, .attributeText = true};
+  filled.title = "无处"_cp936;
+  filled.mainImageUrls = {"http://" + host + "/stall.jpg"};
+  download(kTmallLink);
+
+  EXPECT_FALSE(stalled);
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共2个文件，2个失败"_cp936);
+  std::vector<FailedFile> failed = pipeline.failedFiles();
+  ASSERT_EQ(failed.size(), 2u);
+  for (const FailedFile& file : failed) EXPECT_EQ(file.reason, "Not a directory") << file.name;
+  EXPECT_EQ(contentOf(root / "a file"), "x");
 }
 
 TEST_F(DownloadTest, NamesFromThePageStayInsideTheItemFolder) {
@@ -484,6 +520,8 @@ TEST_F(DownloadTest, AFileThatCannotBeWrittenWholeLeavesNothing) {
 
   EXPECT_EQ(treeOf(itemFolder("满盘")), (std::vector<std::string>{"主图/", "主图/1.jpg", "主图/3.jpg"}));
   EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，1个失败"_cp936);
+  ASSERT_EQ(pipeline.failedFiles().size(), 1u);
+  EXPECT_EQ(pipeline.failedFiles()[0].reason, "File too large");
 }
 
 // Every name made from the page fits the file system: an over-long one is

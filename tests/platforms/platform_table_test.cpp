@@ -76,7 +76,7 @@ TEST(PlatformTable, EveryExampleLinkReachesItsOwnAnalyser) {
   for (Platform& row : table) {
     row.analyse = [&reached, name = row.name](ItemPipeline& pipeline, const Text& address) {
       reached.emplace_back(name, address);
-      pipeline.endWithoutPage(address);  // ends the busy state without a fetch
+      pipeline.endWithoutPage(address, "not fetched");  // ends the busy state without a fetch
     };
   }
   ItemPipeline pipeline(window, table);

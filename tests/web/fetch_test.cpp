@@ -155,10 +155,12 @@ TEST_F(FetchTest, BodiesOfEveryStatusAndRedirects) {
   EXPECT_EQ(asText(missing.body), "<html>not here</html>");
   EXPECT_EQ(missing.status, 404);
   EXPECT_TRUE(missing.complete);
+  EXPECT_EQ(missing.failure, "HTTP 404");
 
   FetchResponse moved = fetchResponse(server.origin() + "/old");
   EXPECT_EQ(asText(moved.body), "page at /new");
   EXPECT_EQ(moved.status, 200);
+  EXPECT_EQ(moved.failure, "");
 
   EXPECT_EQ(asText(fetchBytes(server.origin() + "/large")), kLargeBody);
 }
@@ -174,6 +176,7 @@ TEST_F(FetchTest, BodyCutMidWayComesBackAsFarAsItCame) {
   EXPECT_EQ(asText(response.body), std::string(400, 'x'));
   EXPECT_EQ(response.status, 200);
   EXPECT_FALSE(response.complete);
+  EXPECT_EQ(response.failure, "cut after 400 of 1000 bytes");
   EXPECT_EQ(fetchBytes(server.origin() + "/cut"), response.body);
 }
 
@@ -185,6 +188,7 @@ TEST_F(FetchTest, StalledBodyEndsAtTheStallLimit) {
   EXPECT_EQ(response.status, 200);
   EXPECT_TRUE(response.body.empty());
   EXPECT_FALSE(response.complete);
+  EXPECT_TRUE(response.failure.starts_with("Operation too slow")) << response.failure;
 }
 
 TEST_F(FetchTest, ATransferThatTricklesOnEndsAtTheTimeLimit) {
@@ -193,6 +197,7 @@ TEST_F(FetchTest, ATransferThatTricklesOnEndsAtTheTimeLimit) {
   configureWeb(settings);
   FetchResponse response = fetchResponse(server.origin() + "/trickle");
   EXPECT_FALSE(response.complete);
+  EXPECT_EQ(response.failure, "no answer within the time limit of 2 s");
   EXPECT_LT(response.body.size(), 1000u);
 }
 
@@ -200,11 +205,13 @@ TEST_F(FetchTest, LimitsEndAFetchAsIncomplete) {
   FetchResponse capped = fetchResponse(server.origin() + "/large", {.maxBodyBytes = 1000});
   EXPECT_FALSE(capped.complete);
   EXPECT_LE(capped.body.size(), 1000u);
+  EXPECT_EQ(capped.failure, "larger than the limit of 1000 bytes");
   EXPECT_TRUE(fetchResponse(server.origin() + "/large", {.maxBodyBytes = kLargeBody.size()}).complete);
 
   std::atomic<bool> cancelled = true;
   FetchResponse ended = fetchResponse(server.origin() + "/stall", {.cancelled = &cancelled});
   EXPECT_FALSE(ended.complete);
+  EXPECT_EQ(ended.failure, "stopped");
   EXPECT_TRUE(ended.body.empty());
 }
 
@@ -219,6 +226,8 @@ TEST_F(FetchTest, RefusedConnectionGivesNothing) {
   EXPECT_TRUE(response.body.empty());
   EXPECT_EQ(response.status, 0);
   EXPECT_FALSE(response.complete);
+  EXPECT_TRUE(response.failure.starts_with("Failed to connect to 127.0.0.1 port")) << response.failure;
+  EXPECT_EQ(fetchResponse("ftp://127.0.0.1/x").failure, "not an http or https address");
 }
 
 // HTTPS servers for real host names, reached on loopback through the routing

@@ -1,0 +1,71 @@
+#include "os/file_system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "os/codepage.h"
+#include "support/folder_tree.h"
+
+namespace ganvor::os {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::contentOf;
+using testing::treeOf;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystemTest() { fs::create_directories(root); }
+  ~FileSystemTest() override { fs::remove_all(root); }
+
+  // The code page 936 path of a name under the test's folder.
+  std::string local(const std::string& utf8Name) const { return utf8ToLocal((root / utf8Name).string()); }
+
+  const fs::path root = fs::temp_directory_path() / ("ganvor-fs-" + std::to_string(getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+const std::uint8_t kBytes[] = {'p', 'i', 'c'};
+
+TEST_F(FileSystemTest, WritesReplaceWholeAndLeaveNothingElse) {
+  std::ofstream(root / "图.jpg") << "an older, longer picture";
+  EXPECT_FALSE(writeFile(local("图.jpg"), kBytes));
+  EXPECT_EQ(contentOf(root / "图.jpg"), "pic");
+  EXPECT_FALSE(writeFile(local("空.txt"), {}));
+  EXPECT_EQ(contentOf(root / "空.txt"), "");
+  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"图.jpg", "空.txt"}));  // no temporary file stays behind
+}
+
+TEST_F(FileSystemTest, FailuresComeWithTheirReason) {
+  std::ofstream(root / "file") << "x";
+  EXPECT_EQ(writeFile(local("file/picture.jpg"), kBytes), std::errc::not_a_directory);
+  EXPECT_EQ(writeFile(local("missing/picture.jpg"), kBytes), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(createFolder(local("file")), std::errc::file_exists);
+  EXPECT_EQ(createFolder(local("file/sub")), std::errc::not_a_directory);
+  EXPECT_EQ(createRealFolder(local("file")), std::errc::file_exists);
+  EXPECT_EQ(deleteFolderTree(local("file/sub")), std::errc::not_a_directory);
+  EXPECT_FALSE(writeFile(local("file"), kBytes).message().empty());
+  EXPECT_EQ(contentOf(root / "file"), "pic");  // a file standing there is replaced, not refused
+}
+
+TEST_F(FileSystemTest, FoldersThatStandAfterwardsAreNoError) {
+  EXPECT_FALSE(createFolder(local("新")));
+  EXPECT_FALSE(createFolder(local("新")));  // already there
+  EXPECT_TRUE(fs::is_directory(root / "新"));
+
+  fs::create_directory(root / "target");
+  fs::create_directory_symlink(root / "target", root / "link");
+  EXPECT_FALSE(createRealFolder(local("link")));
+  EXPECT_FALSE(fs::is_symlink(root / "link"));
+  EXPECT_TRUE(fs::is_directory(root / "link"));
+  EXPECT_TRUE(fs::is_directory(root / "target"));
+
+  EXPECT_FALSE(deleteFolderTree(local("nothing here")));
+  EXPECT_FALSE(deleteFolderTree(local("新")));
+  EXPECT_FALSE(pathExists(local("新")));
+}
+
+}  // namespace
+}  // namespace ganvor::os

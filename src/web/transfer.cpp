@@ -164,7 +164,10 @@ bool Transfer::perform() {
     curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     errorBuffer_[0] = '\0';
     CURLcode result = curl_easy_perform(handle_);
-    if (result == CURLE_OPERATION_TIMEDOUT && Clock::now() >= deadline) return fail(timeLimitReached);
+    // The hop's time-out was cut down to whole milliseconds, so it may end a
+    // fraction of one before the deadline.
+    bool deadlinePassed = deadline - Clock::now() < std::chrono::milliseconds(1);
+    if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return fail(timeLimitReached);
     if (result != CURLE_OK) return fail(describe(result));
     char* location = nullptr;
     curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);

@@ -4,29 +4,21 @@
 // shop; a seller runs the program without them. --no-skin leaves the windows
 // in the platform's own look.
 #include <QApplication>
+#include <algorithm>
 
 #include "app/program.h"
-#include "web/internet.h"
-
-namespace {
-
-ganvor::WebSettings webSettingsFrom(const QStringList& arguments) {
-  ganvor::WebSettings settings;
-  for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-    if (arguments[i] == QStringLiteral("--connect-to")) settings.connectTo.push_back(arguments[++i].toStdString());
-    if (arguments[i] == QStringLiteral("--cacert")) settings.certificateAuthorityFile = arguments[++i].toStdString();
-  }
-  return settings;
-}
-
-}  // namespace
+#include "startup/routing_options.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  ganvor::configureWeb(webSettingsFrom(QApplication::arguments()));
+  // From Qt's list rather than argv, which on Windows is not UTF-8.
+  std::vector<std::string> arguments;
+  for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
+  ganvor::RoutingOptions options = ganvor::takeRoutingOptions(arguments);
+  ganvor::configureWeb(options.web);
   ganvor::app::installFontSubstitutes();
   ganvor::app::SystemDialogs dialogs;
-  ganvor::app::Program program(dialogs, !QApplication::arguments().contains(QStringLiteral("--no-skin")));
+  ganvor::app::Program program(dialogs, std::ranges::find(options.other, "--no-skin") == options.other.end());
   program.mainWindow().show();
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
   return QApplication::exec();

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "app/notice.h"
+#include "startup/notice.h"
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
 #include "os/codepage.h"

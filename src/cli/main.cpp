@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/notice.h"
 #include "cli/terminal_window.h"
 #include "os/codepage.h"
 #include "platforms/platform_table.h"
+#include "startup/notice.h"
+#include "startup/routing_options.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
-#include "web/internet.h"
 
 namespace {
 
@@ -40,9 +40,11 @@ struct CommandLine {
 };
 
 bool parse(int argc, char** argv, CommandLine& command) {
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    bool hasValue = i + 1 < argc;
+  RoutingOptions routing = takeRoutingOptions(std::vector<std::string>(argv + 1, argv + argc));
+  command.web = routing.web;
+  const std::vector<std::string>& arguments = routing.other;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--no-main") {
       command.ticked.mainImages = false;
     } else if (argument == "--no-sku") {
@@ -51,12 +53,8 @@ bool parse(int argc, char** argv, CommandLine& command) {
       command.ticked.detailImages = false;
     } else if (argument == "--no-text") {
       command.ticked.attributeText = false;
-    } else if (argument == "--dir" && hasValue) {
-      command.directory = utf8ToLocal(argv[++i]);
-    } else if (argument == "--connect-to" && hasValue) {
-      command.web.connectTo.emplace_back(argv[++i]);
-    } else if (argument == "--cacert" && hasValue) {
-      command.web.certificateAuthorityFile = argv[++i];
+    } else if (argument == "--dir" && i + 1 < arguments.size()) {
+      command.directory = utf8ToLocal(arguments[++i]);
     } else if (argument.starts_with("--")) {
       return false;
     } else {

@@ -1,0 +1,22 @@
+// The options both front ends take to route the platform hosts elsewhere,
+// for the sample shop: "--connect-to HOST:PORT:HOST2:PORT2", any number of
+// times, and "--cacert FILE". A seller runs the programs without them.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "web/internet.h"
+
+namespace ganvor {
+
+struct RoutingOptions {
+  WebSettings web;                 // the default settings with the routing and the authority given
+  std::vector<std::string> other;  // every other argument, in order; an option without its value stays here
+};
+
+// Takes the routing options out of the arguments (without the program's name).
+RoutingOptions takeRoutingOptions(std::span<const std::string> arguments);
+
+}  // namespace ganvor

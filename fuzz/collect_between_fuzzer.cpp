@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const std::uint8_t flags = input.byte();
   CollectOptions options;
-  options.ignoreCase = (flags & 1) != 0;
+  options.letterCase = (flags & 1) != 0 ? LetterCase::any : LetterCase::exact;
   options.keepStartMarker = (flags & 2) != 0;
   options.keepEndMarker = (flags & 4) != 0;
   options.maxLength = (flags & 8) != 0 ? input.byte() : 0;

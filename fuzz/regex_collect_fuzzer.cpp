@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (list.count() == 0 || list.at(1) != "kept") std::abort();
 
   RegexMatcher matcher;
-  if (matcher.create(pattern, false, true, true)) {
+  if (matcher.create(pattern, {.ignoreCase = false, .multiline = true, .global = true})) {
     (void)matcher.execute(page);
     (void)matcher.replace(page, "[$1$&$$]");
   }

@@ -71,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view sub = input.text();
   const std::string_view other = input.text();
   const bool ignoreCase = (flags & 1) != 0;
+  const LetterCase letterCase = ignoreCase ? LetterCase::any : LetterCase::exact;
 
-  int found = findText(text, sub, start, ignoreCase);
+  int found = findText(text, sub, start, letterCase);
   require(found == slowFind(text, sub, start, ignoreCase));
-  require(replaceText(text, sub, other, start, maxCount, !ignoreCase) ==
+  require(replaceText(text, sub, other, start, maxCount, letterCase) ==
           slowReplace(text, sub, other, start, maxCount, !ignoreCase));
 
   TextList pieces = splitText(text, sub, maxCount);
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)textToNumber(text);
   (void)truncateToInt(textToNumber(text));
   (void)floorToInt(textToNumber(text));
-  (void)compareText(text, sub, ignoreCase);
+  (void)compareText(text, sub, letterCase);
   (void)decodeNumericEntities(text);
   return 0;
 }

@@ -45,7 +45,7 @@ Text fileExtension(ExtensionRule rule, const Text& address) {
   switch (rule) {
     case ExtensionRule::jpgInAnyCase: {
       Text extension = imageExtension(address);
-      return findText(extension, ".jpg", 0, true) != -1 ? extension : Text(".jpg");
+      return findText(extension, ".jpg", 0, LetterCase::any) != -1 ? extension : Text(".jpg");
     }
     case ExtensionRule::jpgOrGifExactly: {
       Text ending = rightText(address, 4);

@@ -20,7 +20,7 @@ using namespace literals;
 void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   Text listAddress = joinText({endpoints::taobaoImageListHost, "/json/item_imgs.htm"});
   WebRequestOptions options;
-  options.method = 1;
+  options.method = HttpMethod::post;
   options.postText = textBetween(page, joinText({listAddress, "?"}), "',");
   Text list = bytesToText(webRequest(joinText({"http://", listAddress}), options));
   collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", pipeline.task().detailImageUrls);

@@ -57,7 +57,7 @@ void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddre
   int q = findText(customAreaAddress, "?");
   Text base = joinText({"http:", leftText(customAreaAddress, q - 1)});
   WebRequestOptions options;
-  options.method = 1;
+  options.method = HttpMethod::post;
   options.postText = rightText(customAreaAddress, textLength(customAreaAddress) - q);
   Text data = bytesToText(webRequest(base, options));
   collectResponsively(pipeline, data, "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);

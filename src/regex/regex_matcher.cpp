@@ -160,14 +160,13 @@ void RegexMatcher::destroy() {
 
 RegexMatcher RegexMatcher::copy() const { return *this; }
 
-bool RegexMatcher::create(std::string_view pattern, std::optional<bool> ignoreCase, std::optional<bool> multiline,
-                          std::optional<bool> global) {
+bool RegexMatcher::create(std::string_view pattern, const RegexFlags& flags) {
   matches_.reset();
   regex_.reset();
   count_ = 0;
   std::uint32_t options = PCRE2_UTF | PCRE2_NO_UTF_CHECK | PCRE2_ALT_BSUX | PCRE2_NEVER_BACKSLASH_C;
-  if (ignoreCase.value_or(true)) options |= PCRE2_CASELESS;
-  options |= multiline.value_or(true) ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
+  if (flags.ignoreCase) options |= PCRE2_CASELESS;
+  options |= flags.multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
 
   CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return false;
@@ -179,7 +178,7 @@ bool RegexMatcher::create(std::string_view pattern, std::optional<bool> ignoreCa
                                    &errorOffset, context.get());
   if (code == nullptr) return false;
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter where JIT is missing
-  regex_ = std::make_shared<const Pattern>(Text(pattern), code, global.value_or(true));
+  regex_ = std::make_shared<const Pattern>(Text(pattern), code, flags.global);
   return true;
 }
 
@@ -235,7 +234,7 @@ int RegexMatcher::subMatchCount() const {
 
 void regexCollect(std::string_view text, std::string_view pattern, TextList& list) {
   RegexMatcher matcher;
-  if (matcher.create(expandPatternWords(pattern), true, false, true)) {
+  if (matcher.create(expandPatternWords(pattern), {.ignoreCase = true, .multiline = false, .global = true})) {
     int n = matcher.execute(text);
     int m = n != 0 ? matcher.subMatchCount() : 0;
     for (int i = 1; i <= n; ++i) {

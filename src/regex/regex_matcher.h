@@ -5,12 +5,17 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "text/text.h"
 
 namespace ganvor {
+
+struct RegexFlags {
+  bool ignoreCase = true;
+  bool multiline = true;  // "^" and "$" match at every line, not only at the text's ends
+  bool global = true;     // every match, not only the first
+};
 
 class RegexMatcher {
  public:
@@ -18,10 +23,9 @@ class RegexMatcher {
   void destroy();
   // A matcher sharing this one's pattern and matches.
   RegexMatcher copy() const;
-  // Sets the pattern; an omitted flag is taken as true. False when the pattern
-  // cannot be compiled, which leaves no pattern set.
-  bool create(std::string_view pattern, std::optional<bool> ignoreCase = std::nullopt,
-              std::optional<bool> multiline = std::nullopt, std::optional<bool> global = std::nullopt);
+  // Sets the pattern. False when the pattern cannot be compiled, which
+  // leaves no pattern set.
+  bool create(std::string_view pattern, const RegexFlags& flags = {});
   // The pattern; "" when none is set.
   Text pattern() const;
   // The text with the matches replaced; the replacement may name "$1".."$99",

@@ -19,9 +19,9 @@ int collectBetween(std::string_view text, std::string_view startMarker, std::str
   const int startLength = textLength(startMarker);
   int from = options.startPosition;
   for (;;) {
-    int s = findText(text, startMarker, from, options.ignoreCase);
+    int s = findText(text, startMarker, from, options.letterCase);
     if (s == -1) break;
-    int t = findText(text, endMarker, s + startLength, options.ignoreCase);
+    int t = findText(text, endMarker, s + startLength, options.letterCase);
     if (t == -1) break;
     from = s + startLength;
     Text piece = trimSpaces(midText(text, from, t - from));
@@ -40,7 +40,7 @@ Text replacePairs(std::string_view text, std::initializer_list<ReplacementPair> 
   Text result(text);
   for (const ReplacementPair& pair : pairs) {
     result = replaceText(result, pair.find, pair.replacement, std::max(options.startPosition, 1), options.maxCount,
-                         options.caseSensitive);
+                         options.letterCase);
   }
   return result;
 }

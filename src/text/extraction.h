@@ -11,7 +11,7 @@
 namespace ganvor {
 
 struct CollectOptions {
-  bool ignoreCase = false;
+  LetterCase letterCase = LetterCase::exact;
   int maxLength = 0;  // a piece of this many bytes or more is dropped; 0 keeps every piece
   bool keepStartMarker = false;
   bool keepEndMarker = false;
@@ -34,7 +34,7 @@ struct ReplacementPair {
 struct ReplaceOptions {
   int maxCount = kNoLimit;  // per pair
   int startPosition = 0;
-  bool caseSensitive = false;
+  LetterCase letterCase = LetterCase::any;
 };
 
 // Applies the pairs one after the other, each to the result of the previous one.

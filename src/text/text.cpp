@@ -64,10 +64,11 @@ std::size_t findBytesIgnoringCase(std::string_view text, std::string_view sub, s
 // The 0-based offset of the first occurrence of a non-empty `sub` at or after
 // `from` that begins on a character, stepping from `from` as the first byte of
 // a character; npos when there is none.
-std::size_t findCharacterwise(std::string_view text, std::string_view sub, std::size_t from, bool ignoreCase) {
+std::size_t findCharacterwise(std::string_view text, std::string_view sub, std::size_t from, LetterCase letterCase) {
   std::size_t boundary = from;
   while (from < text.size()) {
-    std::size_t candidate = ignoreCase ? findBytesIgnoringCase(text, sub, from) : findBytes(text, sub, from);
+    std::size_t candidate =
+        letterCase == LetterCase::any ? findBytesIgnoringCase(text, sub, from) : findBytes(text, sub, from);
     if (candidate == npos || beginsCharacter(text, boundary, candidate)) return candidate;
     // The candidate is the second byte of a character, so the next byte begins one.
     boundary = from = candidate + 1;
@@ -163,11 +164,11 @@ void TextList::removeFirst() {
 
 int textLength(std::string_view text) { return static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)); }
 
-int findText(std::string_view text, std::string_view sub, int start, bool ignoreCase) {
+int findText(std::string_view text, std::string_view sub, int start, LetterCase letterCase) {
   std::size_t from = startOffset(start);
   if (from >= text.size()) return -1;
   if (sub.empty()) return 1;
-  std::size_t found = findCharacterwise(text, sub, from, ignoreCase);
+  std::size_t found = findCharacterwise(text, sub, from, letterCase);
   return found == npos ? -1 : toPosition(found);
 }
 
@@ -187,12 +188,12 @@ Text midText(std::string_view text, int start, int n) {
 }
 
 Text replaceText(std::string_view text, std::string_view sub, std::string_view replacement, int start, int maxCount,
-                 bool caseSensitive) {
+                 LetterCase letterCase) {
   std::size_t from = startOffset(start);
   if (sub.empty() || from >= text.size()) return Text(text);
   Text out(text.substr(0, from));
   for (int count = 0; maxCount < 0 || count < maxCount; ++count) {
-    std::size_t found = findCharacterwise(text, sub, from, !caseSensitive);
+    std::size_t found = findCharacterwise(text, sub, from, letterCase);
     if (found == npos) break;
     out.append(text.substr(from, found - from)).append(replacement);
     from = found + sub.size();
@@ -209,7 +210,7 @@ TextList splitText(std::string_view text, std::string_view separator, int maxCou
     return list;
   }
   std::size_t from = 0;
-  for (std::size_t found; (found = findCharacterwise(text, separator, from, false)) != npos;) {
+  for (std::size_t found; (found = findCharacterwise(text, separator, from, LetterCase::exact)) != npos;) {
     list.append(Text(text.substr(from, found - from)));
     if (list.count() == maxCount) return list;
     from = found + separator.size();
@@ -254,11 +255,12 @@ Text charFromCode(std::uint8_t code) { return code == 0 ? Text() : Text(1, stati
 
 Text blankText(int n) { return n < 1 ? Text() : Text(static_cast<std::size_t>(n), ' '); }
 
-int compareText(std::string_view a, std::string_view b, bool caseSensitive) {
+int compareText(std::string_view a, std::string_view b, LetterCase letterCase) {
   std::size_t common = std::min(a.size(), b.size());
+  bool exact = letterCase == LetterCase::exact;
   for (std::size_t i = 0; i < common; ++i) {
-    auto x = static_cast<unsigned char>(caseSensitive ? a[i] : upperAscii(a[i]));
-    auto y = static_cast<unsigned char>(caseSensitive ? b[i] : upperAscii(b[i]));
+    auto x = static_cast<unsigned char>(exact ? a[i] : upperAscii(a[i]));
+    auto y = static_cast<unsigned char>(exact ? b[i] : upperAscii(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
@@ -321,14 +323,14 @@ Text numberToText(float number) { return realToText(static_cast<double>(number),
 Text numberToText(double number) { return realToText(number, 13); }
 
 Text textBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker, int start,
-                 bool ignoreCase) {
+                 LetterCase letterCase) {
   constexpr std::string_view quoteWord = "#引号"_cp936;
   Text startText = replaceText(startMarker, quoteWord, "\"");
   Text endText = replaceText(endMarker, quoteWord, "\"");
-  int p = findText(text, startText, start, ignoreCase);
+  int p = findText(text, startText, start, letterCase);
   if (p == -1) return {};
   p += textLength(startText);
-  int q = findText(text, endText, p, ignoreCase);
+  int q = findText(text, endText, p, letterCase);
   if (q == -1) return {};
   return midText(text, p, q - p);
 }

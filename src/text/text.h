@@ -45,21 +45,25 @@ class TextList {
   std::vector<Text> items_;
 };
 
+// How letters compare: exactly, or an ASCII letter with either of its cases.
+// Double-byte characters always compare exactly.
+enum class LetterCase { exact, any };
+
 // Text operations.
 int textLength(std::string_view text);
-int findText(std::string_view text, std::string_view sub, int start = 0, bool ignoreCase = false);
+int findText(std::string_view text, std::string_view sub, int start = 0, LetterCase letterCase = LetterCase::exact);
 Text leftText(std::string_view text, int n);
 Text rightText(std::string_view text, int n);
 Text midText(std::string_view text, int start, int n);
 Text replaceText(std::string_view text, std::string_view sub, std::string_view replacement = {}, int start = 0,
-                 int maxCount = kNoLimit, bool caseSensitive = true);
+                 int maxCount = kNoLimit, LetterCase letterCase = LetterCase::exact);
 TextList splitText(std::string_view text, std::string_view separator = ",", int maxCount = kNoLimit);
 Text trimSpaces(std::string_view text);
 Text removeSpaces(std::string_view text);
 Text upperCase(std::string_view text);
 Text charFromCode(std::uint8_t code);
 Text blankText(int n);
-int compareText(std::string_view a, std::string_view b, bool caseSensitive = true);
+int compareText(std::string_view a, std::string_view b, LetterCase letterCase = LetterCase::exact);
 Text joinText(std::initializer_list<std::string_view> parts);
 std::int32_t textToInt(std::string_view text);
 std::int16_t textToShort(std::string_view text);
@@ -72,7 +76,7 @@ Text numberToText(float number);
 Text numberToText(double number);
 // The piece between the markers; "#引号" in a marker stands for a double quote.
 Text textBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker, int start = 0,
-                 bool ignoreCase = false);
+                 LetterCase letterCase = LetterCase::exact);
 
 // Byte and number operations.
 int bytesLength(const Bytes& bytes);

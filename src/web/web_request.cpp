@@ -59,12 +59,12 @@ void setProxy(web_detail::Transfer& transfer, const WebRequestOptions& options) 
   if (options.proxy.empty()) return;
   curl_easy_setopt(handle, CURLOPT_PROXY, options.proxy.c_str());
   if (options.proxyUser.empty()) return;
-  bool forProxy = options.proxyFlag == 1;
+  bool forProxy = options.credentialsFor == CredentialsFor::proxy;
   curl_easy_setopt(handle, forProxy ? CURLOPT_PROXYUSERNAME : CURLOPT_USERNAME, options.proxyUser.c_str());
   curl_easy_setopt(handle, forProxy ? CURLOPT_PROXYPASSWORD : CURLOPT_PASSWORD, options.proxyPassword.c_str());
 }
 
-// The verb from the method (any value but 1 and 2 is GET) and the body:
+// The verb from the method (any value but post and head is GET) and the body:
 // the bytes when there are any, else the text.
 void setVerbAndBody(web_detail::Transfer& transfer, const WebRequestOptions& options) {
   CURL* handle = transfer.handle();
@@ -72,14 +72,14 @@ void setVerbAndBody(web_detail::Transfer& transfer, const WebRequestOptions& opt
       options.postBytes.empty()
           ? std::string_view(options.postText)
           : std::string_view(reinterpret_cast<const char*>(options.postBytes.data()), options.postBytes.size());
-  if (options.method == 2) {
+  if (options.method == HttpMethod::head) {
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     return;
   }
-  if (options.method != 1 && body.empty()) return;  // a plain GET
+  if (options.method != HttpMethod::post && body.empty()) return;  // a plain GET
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.data());
-  if (options.method != 1) curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
+  if (options.method != HttpMethod::post) curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
 }
 
 Text allHeaders(const std::vector<std::string>& lines) {
@@ -92,7 +92,7 @@ Text cookiesOf(const Text& headersOut) {
   Text cookies;
   for (const Text& line : splitText(headersOut, "\r\n")) {
     if (findText(line, "Set-Cookie") == -1) continue;
-    Text cookie = findText(line, ";") == -1 ? trimSpaces(replaceText(line, "Set-Cookie:", "", 0, kNoLimit, false))
+    Text cookie = findText(line, ";") == -1 ? trimSpaces(replaceText(line, "Set-Cookie:", "", 0, kNoLimit, LetterCase::any))
                                             : trimSpaces(textBetween(line, "Set-Cookie:", ";"));
     cookies.append(cookie).append("; ");
   }
@@ -149,7 +149,7 @@ Bytes webRequest(std::string_view address, const WebRequestOptions& options, Web
   bool answered = addressUsable && (transfer.perform() || transfer.status() != 0);
   Bytes body = answered ? std::move(transfer.body()) : Bytes();
   exchange.headersOut =
-      answered ? replaceText(allHeaders(transfer.headerLines()), "Set-Cookie", "Set-Cookie", 0, kNoLimit, false)
+      answered ? replaceText(allHeaders(transfer.headerLines()), "Set-Cookie", "Set-Cookie", 0, kNoLimit, LetterCase::any)
                : Text();
   exchange.statusOut = answered ? transfer.status() : 0;
   exchange.cookiesOut = cookiesOf(exchange.headersOut);

@@ -22,8 +22,14 @@ class HttpRequestObject {
   void* handle_;
 };
 
+// The numbers are the request component's own; any other is taken as GET.
+enum class HttpMethod { get = 0, post = 1, head = 2 };
+
+// Whose credentials the proxy user and password are.
+enum class CredentialsFor { server = 0, proxy = 1 };
+
 struct WebRequestOptions {
-  int method = 0;  // 0 GET, 1 POST, 2 HEAD; any other value is GET
+  HttpMethod method = HttpMethod::get;
   Text postText;   // the body when postBytes is empty
   bool noRedirect = false;
   Bytes postBytes;
@@ -31,7 +37,7 @@ struct WebRequestOptions {
   int timeoutSeconds = 0;  // 1 or more: that many seconds; 0: 15 seconds; -1: the session's own
   Text proxyUser;
   Text proxyPassword;
-  int proxyFlag = 1;  // 1: the credentials are the proxy's; 0: the server's
+  CredentialsFor credentialsFor = CredentialsFor::proxy;
   HttpRequestObject* requestObject = nullptr;
 };
 

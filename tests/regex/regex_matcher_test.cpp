@@ -96,10 +96,10 @@ TEST(RegexMatcher, FlagsDefaultToTrue) {
   RegexMatcher matcher;
   ASSERT_TRUE(matcher.create("^a$"));
   EXPECT_EQ(matcher.execute("A\na"), 2);
-  ASSERT_TRUE(matcher.create("^a$", false, false, false));
+  ASSERT_TRUE(matcher.create("^a$", {.ignoreCase = false, .multiline = false, .global = false}));
   EXPECT_EQ(matcher.execute("A\na"), 0);
   EXPECT_EQ(matcher.execute("a\n"), 0);  // without multiline "$" is only the very end
-  ASSERT_TRUE(matcher.create("a", true, true, false));
+  ASSERT_TRUE(matcher.create("a", {.ignoreCase = true, .multiline = true, .global = false}));
   EXPECT_EQ(matcher.execute("aAa"), 1);
   EXPECT_FALSE(matcher.create("("));
   EXPECT_EQ(matcher.pattern(), "");
@@ -111,7 +111,7 @@ TEST(RegexMatcher, Replace) {
   ASSERT_TRUE(matcher.create("(\\w)(\\d)"));
   EXPECT_EQ(matcher.replace("a1 b2", "$2$1"), "1a 2b");
   EXPECT_EQ(matcher.replace("a1", "[$&|$$|$3|$`|$']"), "[a1|$|$3||]");
-  ASSERT_TRUE(matcher.create("中"_cp936, true, false, false));
+  ASSERT_TRUE(matcher.create("中"_cp936, {.ignoreCase = true, .multiline = false, .global = false}));
   EXPECT_EQ(matcher.replace("中中"_cp936, "文"_cp936), "文中"_cp936);
   ASSERT_TRUE(matcher.create("x*"));
   EXPECT_EQ(matcher.replace("ab", "-"), "-a-b-");

@@ -53,7 +53,7 @@ TEST(CollectBetween, OptionsShapeThePieces) {
   EXPECT_EQ(list, (TextList{"b"}));
 
   CollectOptions anyCase;
-  anyCase.ignoreCase = true;
+  anyCase.letterCase = LetterCase::any;
   collectBetween("<B>x</b>", "<b>", "</B>", list, anyCase);
   EXPECT_EQ(list, (TextList{"x"}));
 }
@@ -78,7 +78,7 @@ TEST(CollectBetween, EmptyMarkersEnd) {
 TEST(ReplacePairs, AppliesPairsInOrder) {
   EXPECT_EQ(replacePairs("a\tb\r\n", {{"\t", ""}, {"\r\n", ""}}), "ab");
   EXPECT_EQ(replacePairs("xXx", {{"X", "y"}}), "yyy");
-  EXPECT_EQ(replacePairs("xXx", {{"X", "y"}}, {.caseSensitive = true}), "xyx");
+  EXPECT_EQ(replacePairs("xXx", {{"X", "y"}}, {.letterCase = LetterCase::exact}), "xyx");
   EXPECT_EQ(replacePairs("ab", {{"a", "b"}, {"b", "c"}}), "cc");  // a later pair sees earlier replacements
   EXPECT_EQ(replacePairs("aaa", {{"a", "b"}}, {.maxCount = 1}), "baa");
   EXPECT_EQ(replacePairs("aaa", {{"a", "b"}}, {.maxCount = 0}), "aaa");

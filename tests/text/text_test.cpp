@@ -20,43 +20,45 @@ TEST(FindText, Table) {
   struct Case {
     std::string_view text, sub;
     int start;
-    bool ignoreCase;
+    LetterCase letterCase;
     int expected;
   };
+  constexpr LetterCase exact = LetterCase::exact;
+  constexpr LetterCase any = LetterCase::any;
   const Case cases[] = {
-      {"abcabc", "c", 4, false, 6},
-      {"abcabc", "c", 7, false, -1},
-      {"abcabc", "c", 0, false, 3},
-      {"abcabc", "c", -5, false, 3},
-      {"abc", "", 2, false, 1},  // the empty sub-text gives 1, not the start
-      {"abc", "", 4, false, -1},
-      {"", "", 0, false, -1},
-      {"Detail.TMALL", "tmall", 0, true, 8},
-      {"Detail.TMALL", "tmall", 0, false, -1},
-      {"ab", "abc", 0, false, -1},
+      {"abcabc", "c", 4, exact, 6},
+      {"abcabc", "c", 7, exact, -1},
+      {"abcabc", "c", 0, exact, 3},
+      {"abcabc", "c", -5, exact, 3},
+      {"abc", "", 2, exact, 1},  // the empty sub-text gives 1, not the start
+      {"abc", "", 4, exact, -1},
+      {"", "", 0, exact, -1},
+      {"Detail.TMALL", "tmall", 0, any, 8},
+      {"Detail.TMALL", "tmall", 0, exact, -1},
+      {"ab", "abc", 0, exact, -1},
       // B0 41 is one character: its second byte is no "A".
       {"\xB0"
        "AA",
-       "A", 0, false, 3},
+       "A", 0, exact, 3},
       {"\xB0"
        "A",
-       "A", 0, false, -1},
+       "A", 0, exact, -1},
       {"\xB0"
        "a",
-       "A", 0, true, -1},
-      {kChinese, "\xD0\xCE", 0, false, -1},
-      {kChinese, "文"_cp936, 0, false, 3},
+       "A", 0, any, -1},
+      {kChinese, "\xD0\xCE", 0, exact, -1},
+      {kChinese, "文"_cp936, 0, exact, 3},
       // The search steps from its start as if a character began there.
-      {kChinese, "\xD0\xCE", 2, false, 2},
+      {kChinese, "\xD0\xCE", 2, exact, 2},
       // A lead byte as the last byte still matches itself.
-      {"a\xB0", "\xB0", 0, false, 2},
+      {"a\xB0", "\xB0", 0, exact, 2},
       // A long run of double-byte characters before the match.
-      {"中中中中中中中a"_cp936, "a", 0, false, 15},
-      {"中中中中中中中"_cp936, "\xD0", 0, false, -1},
-      {"中中中中中中中"_cp936, "\xD6", 0, false, 1},
+      {"中中中中中中中a"_cp936, "a", 0, exact, 15},
+      {"中中中中中中中"_cp936, "\xD0", 0, exact, -1},
+      {"中中中中中中中"_cp936, "\xD6", 0, exact, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(findText(c.text, c.sub, c.start, c.ignoreCase), c.expected)
+    EXPECT_EQ(findText(c.text, c.sub, c.start, c.letterCase), c.expected)
         << "text '" << c.text << "' sub '" << c.sub << "' start " << c.start;
   }
 }
@@ -80,32 +82,34 @@ TEST(ReplaceText, Table) {
   struct Case {
     std::string_view text, sub, replacement;
     int start, maxCount;
-    bool caseSensitive;
+    LetterCase letterCase;
     std::string_view expected;
   };
+  constexpr LetterCase exact = LetterCase::exact;
+  constexpr LetterCase any = LetterCase::any;
   const Case cases[] = {
-      {"aaa", "a", "b", 0, 2, true, "bba"},
-      {"aaa", "a", "b", 0, 0, true, "aaa"},
-      {"aaa", "a", "b", 0, kNoLimit, true, "bbb"},
-      {"xAx", "a", "", 0, kNoLimit, false, "xx"},
-      {"xAx", "a", "", 0, kNoLimit, true, "xAx"},
-      {"aXa", "a", "b", 2, kNoLimit, true, "aXb"},   // bytes before the start are copied
-      {"aa", "a", "aa", 0, kNoLimit, true, "aaaa"},  // the inserted text is not searched again
-      {"aaaa", "aa", "b", 0, kNoLimit, true, "bb"},  // occurrences do not overlap
-      {"", "a", "b", 0, kNoLimit, true, ""},
-      {"abc", "", "x", 0, kNoLimit, true, "abc"},
-      {"abc", "a", "x", 4, kNoLimit, true, "abc"},
+      {"aaa", "a", "b", 0, 2, exact, "bba"},
+      {"aaa", "a", "b", 0, 0, exact, "aaa"},
+      {"aaa", "a", "b", 0, kNoLimit, exact, "bbb"},
+      {"xAx", "a", "", 0, kNoLimit, any, "xx"},
+      {"xAx", "a", "", 0, kNoLimit, exact, "xAx"},
+      {"aXa", "a", "b", 2, kNoLimit, exact, "aXb"},   // bytes before the start are copied
+      {"aa", "a", "aa", 0, kNoLimit, exact, "aaaa"},  // the inserted text is not searched again
+      {"aaaa", "aa", "b", 0, kNoLimit, exact, "bb"},  // occurrences do not overlap
+      {"", "a", "b", 0, kNoLimit, exact, ""},
+      {"abc", "", "x", 0, kNoLimit, exact, "abc"},
+      {"abc", "a", "x", 4, kNoLimit, exact, "abc"},
       {"\xB0"
        "AA",
-       "A", "-", 0, kNoLimit, true,
+       "A", "-", 0, kNoLimit, exact,
        "\xB0"
        "A-"},
-      {kChinese, "\xD0\xCE", "-", 0, kNoLimit, true, kChinese},
+      {kChinese, "\xD0\xCE", "-", 0, kNoLimit, exact, kChinese},
       // After a match the next byte counts as a character's first byte.
-      {"\xB0\xB0\xB0", "\xB0", "-", 0, kNoLimit, true, "---"},
+      {"\xB0\xB0\xB0", "\xB0", "-", 0, kNoLimit, exact, "---"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(replaceText(c.text, c.sub, c.replacement, c.start, c.maxCount, c.caseSensitive), c.expected)
+    EXPECT_EQ(replaceText(c.text, c.sub, c.replacement, c.start, c.maxCount, c.letterCase), c.expected)
         << "text '" << c.text << "' sub '" << c.sub << "'";
   }
 }
@@ -170,7 +174,7 @@ TEST(SmallTexts, CharBlankCompareJoin) {
   EXPECT_GT(compareText("\xB0", "a"), 0);  // bytes compare unsigned
   EXPECT_LT(compareText("ab", "abc"), 0);
   EXPECT_NE(compareText("ABC", "abc"), 0);
-  EXPECT_EQ(compareText("ABC", "abc", false), 0);
+  EXPECT_EQ(compareText("ABC", "abc", LetterCase::any), 0);
   EXPECT_EQ(joinText({"a", "", "bc"}), "abc");
 }
 

@@ -96,7 +96,7 @@ TEST_F(WebRequestTest, HeaderTestsAreCaseSensitive) {
 
 TEST_F(WebRequestTest, PostSendsTextOrBytes) {
   WebRequestOptions post;
-  post.method = 1;
+  post.method = HttpMethod::post;
   post.postText = "id=5&t=1";
   EXPECT_EQ(asText(webRequest(server.origin() + "/list", post)), "list for id=5&t=1");
   EXPECT_EQ(lastRequest().method, "POST");
@@ -106,12 +106,12 @@ TEST_F(WebRequestTest, PostSendsTextOrBytes) {
   EXPECT_EQ(asText(webRequest(server.origin() + "/list", post)), std::string("list for b\0y", 12));
 
   WebRequestOptions head;
-  head.method = 2;
+  head.method = HttpMethod::head;
   EXPECT_TRUE(webRequest(server.origin() + "/page", head).empty());
   EXPECT_EQ(lastRequest().method, "HEAD");
 
   WebRequestOptions odd;
-  odd.method = 7;
+  odd.method = static_cast<HttpMethod>(7);
   webRequest(server.origin() + "/page", odd);
   EXPECT_EQ(lastRequest().method, "GET");
 }
@@ -144,7 +144,7 @@ TEST_F(WebRequestTest, RedirectsCanBeSwitchedOff) {
 
 TEST_F(WebRequestTest, PostAnsweredWithARedirectGoesOnAsGet) {
   WebRequestOptions post;
-  post.method = 1;
+  post.method = HttpMethod::post;
   post.postText = "a=1";
   EXPECT_EQ(asText(webRequest(server.origin() + "/submit", post)), "page at /done");
   EXPECT_EQ(lastRequest().method, "GET");

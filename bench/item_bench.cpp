@@ -95,11 +95,8 @@ void hostilePictures(benchmark::State& state) {
 }
 
 void curlPerCategory(benchmark::State& state) {
-  const sample::SampleItem item = sample::largeOffer().item;
-  std::vector<std::string> variants;
-  for (const sample::Variant& variant : item.variants) variants.push_back(variant.picture);
   std::vector<std::vector<std::string>> commands;
-  for (const std::vector<std::string>& pictures : {item.mainPictures, variants, item.detailPictures}) {
+  for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
     std::vector<std::string> command{"curl", "--http1.0", "-s", "-f"};
     for (const std::string& argument : routingArguments("--connect-to", "--cacert")) command.push_back(argument);
     for (const std::string& picture : pictures) {
@@ -120,10 +117,9 @@ void curlPerCategory(benchmark::State& state) {
 
 // Both draw on pictures the shop has already made, so neither pays for drawing them.
 void warmUp() {
-  const sample::SampleItem item = sample::largeOffer().item;
-  for (const std::string& picture : item.mainPictures) sample::sharedSampleShop().picture(picture);
-  for (const sample::Variant& variant : item.variants) sample::sharedSampleShop().picture(variant.picture);
-  for (const std::string& picture : item.detailPictures) sample::sharedSampleShop().picture(picture);
+  for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
+    for (const std::string& picture : pictures) sample::sharedSampleShop().picture(picture);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.keepStartMarker = (flags & 2) != 0;
   options.keepEndMarker = (flags & 4) != 0;
   options.maxLength = (flags & 8) != 0 ? input.byte() : 0;
-  options.startPosition = static_cast<std::int8_t>(input.byte());
+  options.startPosition = input.signedByte();
   int calls = 0;
   options.betweenPieces = [&] { ++calls; };
   const std::string_view startMarker = input.text();

@@ -19,6 +19,12 @@ class FuzzInput {
     return value;
   }
 
+  // The next byte read as a two's-complement number, -128 to 127.
+  int signedByte() {
+    int value = byte();
+    return value < 128 ? value : value - 256;
+  }
+
   // The bytes up to the next zero byte (texts hold none), or the rest.
   std::string_view text() {
     std::size_t end = rest_.find('\0');

@@ -65,8 +65,8 @@ Text slowReplace(std::string_view text, std::string_view sub, std::string_view r
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ganvor::fuzz::FuzzInput input(data, size);
   const std::uint8_t flags = input.byte();
-  const int start = static_cast<std::int8_t>(input.byte());
-  const int maxCount = static_cast<std::int8_t>(input.byte()) % 4;  // -3..3; negative means no limit
+  const int start = input.signedByte();
+  const int maxCount = input.signedByte() % 4;  // -3..3; negative means no limit
   const std::string_view text = input.text();
   const std::string_view sub = input.text();
   const std::string_view other = input.text();

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "ganvor/endpoints.h"
-#include "platforms/platform_table.h"
 #include "pictures.h"
+#include "platforms/platform_table.h"
 
 namespace ganvor::sample {
 namespace {
@@ -79,7 +79,8 @@ SampleShop::SampleShop() : https_(authority_.issue(hosts(), "sample-shop")) {
 
 std::vector<std::string> SampleShop::hosts() {
   std::vector<std::string> names;
-  for (const Platform& platform : platformTable()) names.insert(names.end(), platform.hosts.begin(), platform.hosts.end());
+  for (const Platform& platform : platformTable())
+    names.insert(names.end(), platform.hosts.begin(), platform.hosts.end());
   names.emplace_back("desc.alicdn.com");
   names.push_back(hostAndPath(endpoints::noticePageAddress).first);
   return names;
@@ -144,7 +145,8 @@ void SampleShop::answer(const httplib::Request& request, httplib::Response& resp
     std::string file = request.path.substr(request.path.rfind('/') + 1);
     response.set_content(picture(file.substr(2)), "image/jpeg");  // the store's names begin with "TB"
     return;
-  } else if (std::optional<Page> page = samplePage(host, request.path, query)) {
+  } else if (std::optional<Page> page =
+                 samplePage(request.method, host + request.path + (query.empty() ? "" : "?" + query))) {
     if (page->breaksAfter > 0) {
       sendBroken(response, page->body, page->breaksAfter, page->contentType);
     } else {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
+#include "cases.h"
 #include "support/test_authority.h"
 #include "support/test_server.h"
 #include "web/internet.h"

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   write32(table + 20, functions - 1);
   write32(table + 28, functionTable + 4);
   for (std::uint32_t k = 0; k < names; ++k) {
-    std::size_t at = fileOffset(ordinals) + 2 * k;
+    std::size_t at = fileOffset(ordinals) + std::size_t{2} * k;
     std::uint16_t index = static_cast<std::uint16_t>(image[at] | (image[at + 1] << 8));
     if (index == 0) return 1;  // a name for the empty entry: leave the library alone
     --index;

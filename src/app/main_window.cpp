@@ -79,7 +79,7 @@ void MainWindow::buildPlatformGroup() {
     std::function<void()> pictureAction;
     std::function<void()> labelAction;
   };
-  auto open = [this](QString address) { return [this, address] { openInBrowser(dialogs_, address); }; };
+  auto open = [this](const QString& address) { return [this, address] { openInBrowser(dialogs_, address); }; };
   auto about = [this] { showAboutWindow(); };
   const QString taobao = hostAddress("http://", endpoints::taobaoHomeHost, "");
   const QString tmall = hostAddress("https://", endpoints::tmallHomeHost, "/");
@@ -115,7 +115,7 @@ void MainWindow::buildItemControls() {
   preview_ = place(new PictureBox(PictureBox::Fit::stretch, previewGroup), "图片框1", {7, 19, 130, 130});
   preview_->setPicture(previewPlaceholder());
 
-  auto caption = [this](const char* name, QString text, QRect geometry) {
+  auto caption = [this](const char* name, const QString& text, QRect geometry) {
     place(new QLabel(text, this), name, geometry)->setFont(windowFont());
   };
   caption("标签3", QStringLiteral("宝贝链接："), {169, 165, 72, 16});

@@ -65,7 +65,7 @@ QImage readWithQt(const QByteArray& bytes, const char* format) {
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
-  reader.setAllocationLimit(static_cast<int>(kMostPixels * 4 / (1024 * 1024)));
+  reader.setAllocationLimit(static_cast<int>(kMostPixels * 4 / (qint64{1} << 20)));
   return reader.read();
 }
 
@@ -171,12 +171,12 @@ QImage decodePcx(const QByteArray& bytes) {
     qsizetype at = bytes.size() - 769;
     if (at < 128 || bytes[at] != 0x0C) return {};
     for (int i = 0; i < 256; ++i) {
-      const auto* rgb = reinterpret_cast<const unsigned char*>(bytes.constData() + at + 1 + i * 3);
+      const auto* rgb = reinterpret_cast<const unsigned char*>(bytes.constData() + at + 1 + qsizetype{i} * 3);
       palette[static_cast<std::size_t>(i)] = qRgb(rgb[0], rgb[1], rgb[2]);
     }
   } else if (sixteenColours) {
     for (int i = 0; i < 16; ++i) {
-      const auto* rgb = reinterpret_cast<const unsigned char*>(bytes.constData() + 16 + i * 3);
+      const auto* rgb = reinterpret_cast<const unsigned char*>(bytes.constData() + 16 + qsizetype{i} * 3);
       palette[static_cast<std::size_t>(i)] = qRgb(rgb[0], rgb[1], rgb[2]);
     }
     if (bitsPerPixel == 1 && planes == 1) palette[1] = qRgb(255, 255, 255);

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "startup/notice.h"
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
 #include "os/codepage.h"
 #include "platforms/platform_table.h"
 #include "skin/skin_engine.h"
+#include "startup/notice.h"
 
 namespace ganvor::app {
 namespace {

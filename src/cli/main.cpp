@@ -89,10 +89,7 @@ bool passNoticeCheck() {
 // written, or for its page, with the reason.
 void reportFailedFiles(const std::vector<FailedFile>& files) {
   for (const FailedFile& file : files) {
-    Text what = file.name.empty()       ? Text("宝贝页面"_cp936)
-                : file.category.empty() ? file.name
-                                        : joinText({file.category, "/", file.name});
-    Text line = joinText({"  失败 "_cp936, what, ": ", file.reason});
+    Text line = joinText({"  失败 "_cp936, failedFileText(file)});
     if (!file.address.empty()) line += joinText({" (", file.address, ")"});
     std::fprintf(stderr, "%s\n", os::localToUtf8(line).c_str());
   }

@@ -41,6 +41,13 @@ Text failureText(const DownloadProgress& counts) {
 
 }  // namespace
 
+Text failedFileText(const FailedFile& file) {
+  Text what = file.name.empty()       ? Text("宝贝页面"_cp936)
+              : file.category.empty() ? file.name
+                                      : joinText({file.category, "/", file.name});
+  return joinText({what, ": ", file.reason});
+}
+
 Text DownloadBoard::taskStatus() {
   std::lock_guard lock(progressLock_);
   return taskStatus_;

@@ -34,6 +34,10 @@ struct FailedFile {
   bool operator==(const FailedFile&) const = default;
 };
 
+// The file and its reason for a person: "主图/2.jpg: HTTP 404", the name
+// alone for a file straight in the item folder, "宝贝页面" for the page.
+Text failedFileText(const FailedFile& file);
+
 // What the user-interface thread and every worker share for the whole run.
 // Workers run detached and hold it by shared ownership, so it lives as long
 // as the last of them.

@@ -39,9 +39,8 @@ ItemLink pinduoduoItemLink(std::string_view link) {
 }
 
 // Every picture is saved as ".jpg", whatever its address ends in.
-const PictureRule kGoodsImages{.subFolder = kMainImagesFolder,
-                                   .list = &ItemTask::mainImageUrls,
-                                   .fetch = FetchRule::fixUp};
+const PictureRule kGoodsImages{
+    .subFolder = kMainImagesFolder, .list = &ItemTask::mainImageUrls, .fetch = FetchRule::fixUp};
 const PictureRule kGoodsDetailImages{.subFolder = kDetailImagesFolder, .list = &ItemTask::detailImageUrls};
 
 }  // namespace

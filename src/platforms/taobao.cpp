@@ -68,9 +68,9 @@ Text imageStoreAddress(const ItemTask& task, const Text& entry) {
 }
 
 const PictureRule kDescriptionImages{.subFolder = kDetailImagesFolder,
-                                         .list = &ItemTask::detailImageUrls,
-                                         .extension = ExtensionRule::asFound,
-                                         .listedAddress = imageStoreAddress};
+                                     .list = &ItemTask::detailImageUrls,
+                                     .extension = ExtensionRule::asFound,
+                                     .listedAddress = imageStoreAddress};
 
 }  // namespace
 

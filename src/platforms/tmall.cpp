@@ -109,7 +109,9 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
 using namespace endpoints;
 
 // The Supermarket and the Hong Kong shops go with Tmall.
-bool claimsTmallLink(std::string_view link) { return linkHolds(link, tmallItemHost) || linkHolds(link, tmallHkItemHost); }
+bool claimsTmallLink(std::string_view link) {
+  return linkHolds(link, tmallItemHost) || linkHolds(link, tmallHkItemHost);
+}
 
 ItemLink tmallItemLink(std::string_view link) {
   Text id = identifierWithFallback(link, "id=");
@@ -124,7 +126,7 @@ ItemLink tmallItemLink(std::string_view link) {
 
 // The custom area's pictures go into the detail folder after the description's.
 const PictureRule kCustomAreaImages{kDetailImagesFolder, &ItemTask::customAreaImageUrls, Naming::customArea,
-                                        ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix};
+                                    ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix};
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace ganvor {
 // page needs a tiny fraction of this; a hostile one stops here instead of
 // holding the window.
 constexpr std::uint32_t kMatchLimit = 10'000'000;
-constexpr std::size_t kJitStackLimit = 4 * 1024 * 1024;
+constexpr std::size_t kJitStackLimit = std::size_t{4} << 20;
 
 struct RegexMatcher::Pattern {
   Text source;
@@ -74,7 +74,7 @@ void forEachMatch(const RegexMatcher::Pattern& pattern, std::string_view subject
                   const std::function<void(const std::vector<Span>&)>& onMatch) {
   MatchData data(pcre2_match_data_create_from_pattern(pattern.code, nullptr));
   MatchContext context(pcre2_match_context_create(nullptr));
-  JitStack jitStack(pcre2_jit_stack_create(32 * 1024, kJitStackLimit, nullptr));
+  JitStack jitStack(pcre2_jit_stack_create(std::size_t{32} << 10, kJitStackLimit, nullptr));
   if (!data || !context) return;
   pcre2_set_match_limit(context.get(), kMatchLimit);
   if (jitStack) pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());

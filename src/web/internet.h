@@ -11,12 +11,12 @@ namespace ganvor {
 
 // A body larger than this is cut there. The text positions of the system are
 // 32-bit, and no page of a shop comes near it.
-inline constexpr std::size_t kMaxPageBytes = 256 * 1024 * 1024;
+inline constexpr std::size_t kMaxPageBytes = std::size_t{256} << 20;
 
 // The same for a picture. Product pictures on the platforms stay far below it
 // (they take uploads of a few megabytes at most), and a hostile server cannot
 // make a picture cost more memory than this, however large it says it is.
-inline constexpr std::size_t kMaxPictureBytes = 32 * 1024 * 1024;
+inline constexpr std::size_t kMaxPictureBytes = std::size_t{32} << 20;
 
 struct WebSettings {
   // How long connecting (name lookup included) may take.

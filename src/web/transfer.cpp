@@ -155,7 +155,8 @@ bool Transfer::perform() {
   if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + timeLimit_;
-  const std::string timeLimitReached = "no answer within the time limit of " + std::to_string(timeLimit_.count()) + " s";
+  const std::string timeLimitReached =
+      "no answer within the time limit of " + std::to_string(timeLimit_.count()) + " s";
   failure_.clear();
   bodyCut_ = false;
   for (long hop = 0;; ++hop) {

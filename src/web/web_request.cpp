@@ -92,8 +92,9 @@ Text cookiesOf(const Text& headersOut) {
   Text cookies;
   for (const Text& line : splitText(headersOut, "\r\n")) {
     if (findText(line, "Set-Cookie") == -1) continue;
-    Text cookie = findText(line, ";") == -1 ? trimSpaces(replaceText(line, "Set-Cookie:", "", 0, kNoLimit, LetterCase::any))
-                                            : trimSpaces(textBetween(line, "Set-Cookie:", ";"));
+    Text cookie = findText(line, ";") == -1
+                      ? trimSpaces(replaceText(line, "Set-Cookie:", "", 0, kNoLimit, LetterCase::any))
+                      : trimSpaces(textBetween(line, "Set-Cookie:", ";"));
     cookies.append(cookie).append("; ");
   }
   return leftText(cookies, textLength(cookies) - 2);
@@ -148,9 +149,9 @@ Bytes webRequest(std::string_view address, const WebRequestOptions& options, Web
 
   bool answered = addressUsable && (transfer.perform() || transfer.status() != 0);
   Bytes body = answered ? std::move(transfer.body()) : Bytes();
-  exchange.headersOut =
-      answered ? replaceText(allHeaders(transfer.headerLines()), "Set-Cookie", "Set-Cookie", 0, kNoLimit, LetterCase::any)
-               : Text();
+  exchange.headersOut = answered ? replaceText(allHeaders(transfer.headerLines()), "Set-Cookie", "Set-Cookie", 0,
+                                               kNoLimit, LetterCase::any)
+                                 : Text();
   exchange.statusOut = answered ? transfer.status() : 0;
   exchange.cookiesOut = cookiesOf(exchange.headersOut);
   mergeCookies(exchange.cookieJar, exchange.cookiesOut);

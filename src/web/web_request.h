@@ -30,7 +30,7 @@ enum class CredentialsFor { server = 0, proxy = 1 };
 
 struct WebRequestOptions {
   HttpMethod method = HttpMethod::get;
-  Text postText;   // the body when postBytes is empty
+  Text postText;  // the body when postBytes is empty
   bool noRedirect = false;
   Bytes postBytes;
   Text proxy;              // empty: none

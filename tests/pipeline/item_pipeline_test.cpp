@@ -374,15 +374,17 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
   // Each worker's failures in its own order; the two workers run side by side.
   auto failedIn = [failed = pipeline.failedFiles()](std::string_view category) {
     std::vector<FailedFile> files;
-    std::ranges::copy_if(failed, std::back_inserter(files), [category](const FailedFile& f) { return f.category == category; });
+    std::ranges::copy_if(failed, std::back_inserter(files),
+                         [category](const FailedFile& f) { return f.category == category; });
     return files;
   };
-  const Text main("主图"_cp936);
-  EXPECT_EQ(failedIn(main), (std::vector<FailedFile>{
-                                {main, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404"},
-                                {main, "3.jpg", "http://" + host + "/empty.jpg", "empty body"},
-                                {main, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes"},
-                            }));
+  const Text mainFolder("主图"_cp936);
+  EXPECT_EQ(failedIn(mainFolder),
+            (std::vector<FailedFile>{
+                {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404"},
+                {mainFolder, "3.jpg", "http://" + host + "/empty.jpg", "empty body"},
+                {mainFolder, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes"},
+            }));
   std::vector<FailedFile> detail = failedIn("详情图"_cp936);
   ASSERT_EQ(detail.size(), 2u);
   EXPECT_EQ(detail[0].name, "1.jpg");

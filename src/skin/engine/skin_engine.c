@@ -11,24 +11,24 @@ typedef unsigned char u8;
 typedef unsigned int u32;
 typedef unsigned long long u64;
 
-__declspec(dllimport) int HostApplyStyleSheet(const char *text, u32 length);
+__declspec(dllimport) int HostApplyStyleSheet(const char* text, u32 length);
 
-void *memcpy(void *target, const void *source, u64 count) {
-  u8 *to = target;
-  const u8 *from = source;
+void* memcpy(void* target, const void* source, u64 count) {
+  u8* to = target;
+  const u8* from = source;
   while (count--) *to++ = *from++;
   return target;
 }
 
-void *memset(void *target, int value, u64 count) {
-  u8 *to = target;
+void* memset(void* target, int value, u64 count) {
+  u8* to = target;
   while (count--) *to++ = (u8)value;
   return target;
 }
 
 struct Rule {
-  const char *selector;
-  const char *property;
+  const char* selector;
+  const char* property;
 };
 
 /* A table of addresses: the image cannot work where it was not relocated. */
@@ -49,12 +49,12 @@ static char hexDigits[16];
 static int started;
 static char sheet[4096];
 
-static u32 append(u32 at, const char *text) {
+static u32 append(u32 at, const char* text) {
   while (*text && at + 1 < sizeof sheet) sheet[at++] = *text++;
   return at;
 }
 
-static u32 appendColour(u32 at, const u8 *rgb) {
+static u32 appendColour(u32 at, const u8* rgb) {
   char colour[8];
   colour[0] = '#';
   for (int i = 0; i < 3; ++i) {
@@ -65,7 +65,7 @@ static u32 appendColour(u32 at, const u8 *rgb) {
   return append(at, colour);
 }
 
-int __stdcall DllMainCRTStartup(void *module, u32 reason, void *reserved) {
+int __stdcall DllMainCRTStartup(void* module, u32 reason, void* reserved) {
   (void)module;
   (void)reserved;
   if (reason == 1) {
@@ -78,7 +78,7 @@ int __stdcall DllMainCRTStartup(void *module, u32 reason, void *reserved) {
   return 1;
 }
 
-int SkinAttachFromMemory(const u8 *skin, u32 length, const char *options, int first, int second, int third) {
+int SkinAttachFromMemory(const u8* skin, u32 length, const char* options, int first, int second, int third) {
   (void)options;
   (void)first;
   (void)second;
@@ -89,7 +89,7 @@ int SkinAttachFromMemory(const u8 *skin, u32 length, const char *options, int fi
   if (length < 6 + 4 * count) return 0;
   u32 at = 0;
   for (u32 i = 0; i < count; ++i) {
-    const u8 *entry = skin + 6 + 4 * i;
+    const u8* entry = skin + 6 + 4 * i;
     if (entry[0] >= RULE_COUNT) return 0;
     at = append(at, rules[entry[0]].selector);
     at = append(at, " { ");

@@ -5,7 +5,7 @@ typedef unsigned long long u64;
 
 __declspec(dllimport) void HostRecord(u64 value);
 
-int __stdcall DllMainCRTStartup(void *module, u32 reason, void *reserved) {
+int __stdcall DllMainCRTStartup(void* module, u32 reason, void* reserved) {
   (void)module;
   (void)reserved;
   HostRecord(reason);

@@ -7,10 +7,10 @@ typedef unsigned long long u64;
 __declspec(dllimport) void HostRecord(u64 value);
 
 /* Writable, so that the compiler keeps the absolute addresses. */
-const char *greetings[] = {"hello", "world", "from", "a", "mapped", "library"};
+const char* greetings[] = {"hello", "world", "from", "a", "mapped", "library"};
 static int started;
 
-int __stdcall DllMainCRTStartup(void *module, u32 reason, void *reserved) {
+int __stdcall DllMainCRTStartup(void* module, u32 reason, void* reserved) {
   HostRecord(reason);
   HostRecord((u64)module);
   (void)reserved;
@@ -20,7 +20,7 @@ int __stdcall DllMainCRTStartup(void *module, u32 reason, void *reserved) {
 
 u64 Add(u64 a, u64 b) { return started ? a + b : 0; }
 
-const char *Greeting(u64 index) { return index < 6 ? greetings[index] : 0; }
+const char* Greeting(u64 index) { return index < 6 ? greetings[index] : 0; }
 
 /* The tenth argument arrives on the stack. */
 u64 SumOfTen(u64 a, u64 b, u64 c, u64 d, u64 e, u64 f, u64 g, u64 h, u64 i, u64 j) {

@@ -1,0 +1,86 @@
+// The cases of the sample shop: one folder each under tests/data, holding
+//   link          the link a seller pastes
+//   serves        one line per body the shop serves for the case:
+//                   METHOD HOST/TARGET FILE CONTENT-TYPE [cut-at=TEXT] [behind-script=BYTES]
+//                 TARGET is the path with its query, or for a POST with its
+//                 body in place of the query; FILE, raw bytes in the
+//                 platform's encoding, is named from the case's folder;
+//                 cut-at breaks the connection where the text first stands,
+//                 behind-script puts a script comment of that many bytes in
+//                 front of the body
+//   expect        what the download leaves, "key: value" a line (UTF-8):
+//                   what     a sample item of that name, one of the demo's links
+//                   shop, title, status   the row's cells at the end
+//                   preview  the shop's picture the preview shows
+//                   picture  PICTURE PATH: the file under the download directory is that picture
+//                   failed   WHAT: REASON: a file not written, its reason starting so
+//   tree          every folder (ending in "/") and file under the download directory
+//   属性文本.txt  the attribute text file as written
+// The pictures themselves are drawn by the shop (pictures.h).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ganvor::sample {
+
+// A body as it goes on the wire.
+struct Page {
+  std::string body;
+  std::string contentType;
+  std::size_t breaksAfter = 0;  // the connection breaks after this many bytes; 0: the whole page goes out
+};
+
+struct ServedBody {
+  std::string method;
+  std::string target;  // host, path and query (or body)
+  std::filesystem::path file;
+  std::string contentType;
+  std::string cutAt;
+  std::size_t behindScript = 0;
+};
+
+struct Case {
+  std::string name;  // the folder's name
+  std::string link;
+  std::vector<ServedBody> served;
+  std::vector<std::pair<std::string, std::string>> expected;  // in the order written
+  std::vector<std::string> tree;
+  std::optional<std::string> attributeText;
+
+  // The value of the first expectation of the key, or "".
+  std::string expectation(const std::string& key) const;
+  // The values of every expectation of the key, in order.
+  std::vector<std::string> expectations(const std::string& key) const;
+};
+
+// Every case, in the order of the folders' names; read once.
+const std::vector<Case>& sampleCases();
+
+// The body the shop serves for the method and target (host, path and query,
+// or for a POST the body in place of the query), or nothing.
+std::optional<Page> samplePage(const std::string& method, const std::string& target);
+
+// The address of a picture of the shop, without its scheme.
+std::string pictureAddress(const std::string& picture);
+
+// One link of every sample item, as a seller would paste it.
+struct SampleLink {
+  std::string what;
+  std::string link;
+};
+std::vector<SampleLink> sampleLinks();
+
+// The large offer, for the benchmark: its link and its pictures, box by box
+// (40 main pictures, 40 variants and 200 description pictures of about 100 KB each).
+struct LargeOffer {
+  std::string link;
+  std::vector<std::vector<std::string>> pictures;
+};
+LargeOffer largeOffer();
+
+}  // namespace ganvor::sample

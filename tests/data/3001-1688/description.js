@@ -1,0 +1,1 @@
+var offer_details={"content":"<p><img alt=\"\" src=\"https://img.alicdn.com/sample/a3001-d1.jpg\" /><img alt=\"\" src=\"https://img.alicdn.com/sample/a3001-d2.gif\" /><img alt=\"\" src=\"https://img.alicdn.com/sample/a3001-d3.png\" /></p>"};

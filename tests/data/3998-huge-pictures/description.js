@@ -1,0 +1,1 @@
+var offer_details={"content":"<p><img alt=\"\" src=\"https://img.alicdn.com/sample/fault/huge.jpg\" /></p>"};

@@ -1,22 +1,14 @@
 // Merges fuzzed cookie jars: the merged jar holds its cookies without
 // spaces, none deleted and none twice, and merging nothing more leaves it
 // as it is.
-#include <cstdlib>
 #include <set>
 
 #include "fuzz_input.h"
 #include "web/web_request.h"
 
-namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ganvor;
+  using fuzz::require;
   fuzz::FuzzInput input(data, size);
   Text jar(input.text());
   Text fresh(input.text());

@@ -1,11 +1,17 @@
-// Cuts one fuzz input into the arguments of a call.
+// Cuts one fuzz input into the arguments of a call, and stops the run when
+// a property the target checks does not hold.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace ganvor::fuzz {
+
+inline void require(bool condition) {
+  if (!condition) std::abort();
+}
 
 class FuzzInput {
  public:

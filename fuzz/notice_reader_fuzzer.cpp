@@ -1,21 +1,14 @@
 // Reads fuzzed notice pages: whatever the deployer's page holds, the check
 // decides, and any address it gives to open stands in the page as written.
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "os/codepage.h"
 #include "startup/notice.h"
 
-namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ganvor;
+  using fuzz::require;
   const std::string_view page(reinterpret_cast<const char*>(data), size);
   const NoticeDecision decision = readNotice(Bytes(data, data + size));
   switch (decision.outcome) {

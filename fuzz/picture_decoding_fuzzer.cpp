@@ -2,15 +2,11 @@
 // bytes, then its decoder; and as PCX whatever the format.
 #include <QByteArray>
 #include <QImage>
-#include <cstdlib>
 
 #include "app/picture_decoding.h"
+#include "fuzz_input.h"
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool sensible(const QImage& image) { return image.isNull() || (image.width() > 0 && image.height() > 0); }
 
@@ -18,6 +14,7 @@ bool sensible(const QImage& image) { return image.isNull() || (image.width() > 0
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ganvor::app;
+  using ganvor::fuzz::require;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const PictureFormat format = pictureFormatOf(bytes);
   const QImage pcx = decodePcx(bytes);

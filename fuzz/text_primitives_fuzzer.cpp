@@ -1,8 +1,6 @@
 // Compares the text primitives with plain restatements of their rules that
 // walk the text one character at a time, and checks what every result must
 // satisfy.
-#include <cstdlib>
-
 #include "fuzz_input.h"
 #include "text/extraction.h"
 #include "text/text.h"
@@ -10,10 +8,7 @@
 namespace {
 
 using namespace ganvor;
-
-void require(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::require;
 
 char folded(char c, bool ignoreCase) { return ignoreCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 

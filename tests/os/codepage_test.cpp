@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/cp936_literal.h"
+#include "text/text.h"
 
 namespace ganvor::os {
 namespace {
@@ -121,7 +122,7 @@ TEST(CodePage, LongInputsConvertWhole) {
 TEST(CodePage, ThreadsConvertAtOnce) {
   // Download workers convert names while the window thread converts pages:
   // each thread must get its own converter state.
-  const std::string local = std::string("纯棉短袖衬衫 a"_cp936) + "\xFF";
+  const std::string local = joinText({"纯棉短袖衬衫 a"_cp936, "\xFF"});
   const std::u16string expected = toUtf16(local, CodePage::local);
   std::vector<int> mismatches(4, 0);
   std::vector<std::thread> threads;

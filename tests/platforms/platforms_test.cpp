@@ -74,7 +74,8 @@ TEST_F(PlatformsTest, EveryCaseLeavesWhatItExpects) {
     std::vector<std::string> tree = treeOf(directory);
     EXPECT_EQ(tree, c.tree);
 
-    auto textFile = std::ranges::find_if(tree, [](const std::string& entry) { return entry.ends_with("属性文本.txt"); });
+    auto textFile =
+        std::ranges::find_if(tree, [](const std::string& entry) { return entry.ends_with("属性文本.txt"); });
     if (c.attributeText) {
       ASSERT_NE(textFile, tree.end());
       EXPECT_EQ(contentOf(directory / *textFile), *c.attributeText);

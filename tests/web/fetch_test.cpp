@@ -142,7 +142,7 @@ TEST_F(FetchTest, AddressFormsOnTheWire) {
 TEST(FetchOnTheWire, SpacesAndLocalBytesGoOnUnchanged) {
   testing::RawServer server("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
   const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
-  const std::string path = "/a b/" + std::string("中"_cp936) + "?c d";
+  const std::string path = joinText({"/a b/", "中"_cp936, "?c d"});
   EXPECT_EQ(asText(fetchBytes(origin + path + "#top")), "ok");
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests().front(), "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +

@@ -134,8 +134,10 @@ void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
   }
 }
 
-// The detail folder is shared by two workers of a Tmall item: whichever comes
-// first empties it, the other finds it prepared and deletes nothing.
+// A sub-folder may be shared by several workers of an item, as when a
+// platform's description and custom area both fill the detail folder:
+// whichever comes first empties it, the others find it prepared and delete
+// nothing.
 std::error_code DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJob& job) {
   std::lock_guard lock(folderLock_);
   if (std::error_code error = os::createRealFolder(job.itemFolder)) return error;

@@ -68,12 +68,16 @@ void sendHuge(httplib::Response& response, bool announced) {
 
 }  // namespace
 
-SampleShop::SampleShop() : https_(authority_.issue(hosts(), "sample-shop")) {
+SampleShop::SampleShop(testing::NetworkConditions conditions) : https_(authority_.issue(hosts(), "sample-shop")) {
   for (testing::TestServer* server : {&http_, &https_}) {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); };
     server->routes().Get(".*", handler);
     server->routes().Post(".*", handler);
     server->start();
+  }
+  if (conditions.any()) {
+    httpRelay_ = std::make_unique<testing::DelayingRelay>(http_.port(), conditions);
+    httpsRelay_ = std::make_unique<testing::DelayingRelay>(https_.port(), conditions);
   }
 }
 
@@ -89,8 +93,10 @@ std::vector<std::string> SampleShop::hosts() {
 WebSettings SampleShop::webSettings() const {
   WebSettings settings;
   for (const std::string& host : hosts()) {
-    settings.connectTo.push_back(host + ":80:127.0.0.1:" + std::to_string(http_.port()));
-    settings.connectTo.push_back(host + ":443:127.0.0.1:" + std::to_string(https_.port()));
+    settings.connectTo.push_back(host +
+                                 ":80:127.0.0.1:" + std::to_string(httpRelay_ ? httpRelay_->port() : http_.port()));
+    settings.connectTo.push_back(host +
+                                 ":443:127.0.0.1:" + std::to_string(httpsRelay_ ? httpsRelay_->port() : https_.port()));
   }
   settings.certificateAuthorityFile = authority_.certificateFile().string();
   return settings;

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "cases.h"
+#include "support/delaying_relay.h"
 #include "support/test_authority.h"
 #include "support/test_server.h"
 #include "web/internet.h"
@@ -20,8 +22,10 @@ namespace ganvor::sample {
 
 class SampleShop {
  public:
-  // Makes a certificate authority and starts both servers.
-  SampleShop();
+  // Makes a certificate authority and starts both servers; with network
+  // conditions, behind a delaying relay each, so that a fetch pays what it
+  // would pay on such a line.
+  explicit SampleShop(testing::NetworkConditions conditions = {});
   SampleShop(const SampleShop&) = delete;
   SampleShop& operator=(const SampleShop&) = delete;
 
@@ -53,6 +57,9 @@ class SampleShop {
   // Last, so that they stop answering before anything they answer from goes.
   testing::TestServer http_;
   testing::TestServer https_;
+  // In front of the servers, so that they stop relaying before the servers go.
+  std::unique_ptr<testing::DelayingRelay> httpRelay_;
+  std::unique_ptr<testing::DelayingRelay> httpsRelay_;
 };
 
 // The one shop of a test or benchmark program, started on first use and kept

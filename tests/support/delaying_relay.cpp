@@ -1,0 +1,204 @@
+#include "support/delaying_relay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+namespace ganvor::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+sockaddr_in loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  return address;
+}
+
+int connectTo(int port) {
+  int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = loopback(port);
+  if (socketFd >= 0 && connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socketFd;
+  if (socketFd >= 0) close(socketFd);
+  return -1;
+}
+
+void sendAll(int socketFd, const std::string& bytes) {
+  for (std::size_t sent = 0; sent < bytes.size();) {
+    ssize_t count = send(socketFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (count <= 0) return;
+    sent += static_cast<std::size_t>(count);
+  }
+}
+
+// One direction of a connection: a reader takes the bytes as they come and
+// stamps each piece with the time it may arrive; a writer hands them on then.
+class Pipe {
+ public:
+  Pipe(int from, int to, NetworkConditions conditions, Clock::time_point firstArrival)
+      : from_(from), to_(to), conditions_(conditions), earliest_(firstArrival) {}
+
+  void read() {
+    char buffer[16384];
+    for (;;) {
+      ssize_t count = recv(from_, buffer, sizeof buffer, 0);
+      std::lock_guard lock(lock_);
+      if (count <= 0) {
+        ended_ = true;
+        arrived_.notify_all();
+        return;
+      }
+      auto arrival = std::max(Clock::now() + conditions_.roundTrip / 2, earliest_);
+      if (conditions_.bytesPerSecond > 0) {
+        auto sending = std::chrono::microseconds(static_cast<long long>(count) * 1000000 /
+                                                 static_cast<long long>(conditions_.bytesPerSecond));
+        arrival = std::max(arrival, earliest_) + sending;
+      }
+      earliest_ = arrival;
+      pieces_.push_back({arrival, std::string(buffer, static_cast<std::size_t>(count))});
+      arrived_.notify_all();
+    }
+  }
+
+  void write() {
+    for (;;) {
+      std::unique_lock lock(lock_);
+      arrived_.wait(lock, [this] { return !pieces_.empty() || ended_; });
+      if (pieces_.empty()) break;
+      auto [arrival, bytes] = std::move(pieces_.front());
+      pieces_.pop_front();
+      lock.unlock();
+      std::this_thread::sleep_until(arrival);
+      sendAll(to_, bytes);
+    }
+    shutdown(to_, SHUT_WR);  // the end of the stream arrives after its last byte
+  }
+
+ private:
+  struct Piece {
+    Clock::time_point arrival;
+    std::string bytes;
+  };
+  int from_;
+  int to_;
+  NetworkConditions conditions_;
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  std::deque<Piece> pieces_;
+  Clock::time_point earliest_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+struct DelayingRelay::Connection {
+  int client = -1;
+  int server = -1;
+  bool ended = false;  // under the relay's lock
+  std::thread thread;
+};
+
+DelayingRelay::DelayingRelay(int targetPort, NetworkConditions conditions)
+    : targetPort_(targetPort), conditions_(conditions) {
+  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error("cannot listen on loopback");
+  }
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { acceptConnections(); });
+}
+
+// A connection closes its sockets under the lock, so none is shut down here
+// after its number went to another socket.
+DelayingRelay::~DelayingRelay() {
+  std::list<std::shared_ptr<Connection>> open;
+  {
+    std::lock_guard lock(lock_);
+    stopping_ = true;
+    open.swap(connections_);
+    for (const auto& connection : open) {
+      if (connection->ended) continue;
+      shutdown(connection->client, SHUT_RDWR);
+      shutdown(connection->server, SHUT_RDWR);
+    }
+  }
+  acceptor_.join();
+  for (const auto& connection : open) connection->thread.join();
+  close(listener_);
+}
+
+void DelayingRelay::acceptConnections() {
+  for (;;) {
+    {
+      std::lock_guard lock(lock_);
+      if (stopping_) return;
+    }
+    pollfd waiting{listener_, POLLIN, 0};
+    if (poll(&waiting, 1, 50) <= 0) continue;
+    int client = accept(listener_, nullptr, nullptr);
+    if (client < 0) continue;
+    int server = connectTo(targetPort_);
+    if (server < 0) {
+      close(client);
+      continue;
+    }
+    for (int socketFd : {client, server}) {
+      int on = 1;
+      setsockopt(socketFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    auto connection = std::make_shared<Connection>();
+    connection->client = client;
+    connection->server = server;
+    std::lock_guard lock(lock_);
+    if (stopping_) {
+      close(client);
+      close(server);
+      return;
+    }
+    reapEndedConnections();
+    connections_.push_back(connection);
+    connection->thread = std::thread([this, connection] { relay(connection); });
+  }
+}
+
+// The client's first bytes leave once its handshake's round trip is done.
+void DelayingRelay::relay(const std::shared_ptr<Connection>& connection) {
+  const Clock::time_point handshakeDone = Clock::now() + conditions_.roundTrip;
+  Pipe up(connection->client, connection->server, conditions_, handshakeDone + conditions_.roundTrip / 2);
+  Pipe down(connection->server, connection->client, conditions_, Clock::time_point());
+  std::thread threads[] = {std::thread([&up] { up.read(); }), std::thread([&up] { up.write(); }),
+                           std::thread([&down] { down.read(); }), std::thread([&down] { down.write(); })};
+  for (std::thread& thread : threads) thread.join();
+  std::lock_guard lock(lock_);
+  close(connection->client);
+  close(connection->server);
+  connection->ended = true;
+}
+
+// With the lock held: the threads of connections that ended are joined, so
+// that a long run of short connections does not pile them up.
+void DelayingRelay::reapEndedConnections() {
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    if ((*it)->ended) {
+      (*it)->thread.join();
+      it = connections_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace ganvor::testing

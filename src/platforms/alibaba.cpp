@@ -5,7 +5,6 @@
 #include "platforms/shared_rules.h"
 #include "text/conversion.h"
 #include "text/extraction.h"
-#include "web/fetch.h"
 
 namespace ganvor {
 namespace {
@@ -42,7 +41,7 @@ void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
 
   // The description page holds its HTML in a script string, with escaped quotes.
   Text descriptionAddress = textBetween(page, "\"detailUrl\":\"", "\",\"");
-  Text description = bytesToText(fetchBytes(joinText({"http:", descriptionAddress})));
+  Text description = fetchTextResponsively(pipeline, joinText({"http:", descriptionAddress}));
   collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
 
   pipeline.startDownloads();

@@ -14,14 +14,23 @@ int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::stri
 
 std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddress) {
   pipeline.task().clearAllButItemId();
-  FetchResponse response = fetchResponse(itemAddress);
+  FetchResponse response = fetchResponsively(pipeline, [&itemAddress] { return fetchResponse(itemAddress); });
   if (response.succeeded()) return std::move(response.body);
   pipeline.endWithoutPage(itemAddress, response.failure);
   return std::nullopt;
 }
 
+Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address) {
+  return bytesToText(fetchResponsively(pipeline, [&address] { return fetchBytes(address); }));
+}
+
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address) {
-  pipeline.window().showPreview(address.empty() ? Bytes() : fetchResponse(address, {kMaxPictureBytes}).body);
+  if (address.empty()) {
+    pipeline.window().showPreview(Bytes());
+    return;
+  }
+  pipeline.window().showPreview(
+      fetchResponsively(pipeline, [address] { return fetchResponse(address, {kMaxPictureBytes}).body; }));
 }
 
 }  // namespace ganvor

@@ -2,13 +2,41 @@
 // pieces while the window keeps answering.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 
 #include "pipeline/item_pipeline.h"
 #include "text/text.h"
 
 namespace ganvor {
+
+// How often the window answers while a fetch is under way.
+inline constexpr std::chrono::milliseconds kEventInterval{10};
+
+// Runs the fetch on a thread of its own while the window processes its
+// pending events, so it paints and meets a second click with the busy
+// message; returns what the fetch gives. Without a thread to be had, the
+// fetch runs here.
+template <typename Fetch>
+std::invoke_result_t<Fetch&> fetchResponsively(ItemPipeline& pipeline, Fetch fetch) {
+  std::packaged_task<std::invoke_result_t<Fetch&>()> task(std::ref(fetch));
+  auto result = task.get_future();
+  std::thread fetching;
+  try {
+    fetching = std::thread(std::ref(task));
+  } catch (const std::system_error&) {
+    task();
+  }
+  while (result.wait_for(kEventInterval) != std::future_status::ready) pipeline.window().processPendingEvents();
+  if (fetching.joinable()) fetching.join();
+  return result.get();
+}
 
 // collectBetween that lets the window process its pending events between
 // pieces, so it paints and meets a second click with the busy message.
@@ -20,6 +48,9 @@ int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::stri
 // status after any redirect. When it did not arrive so, the row says so,
 // nothing is written, the busy state ends, and nothing comes back.
 std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddress);
+
+// The body at the address as a text, fetched while the window keeps answering.
+Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address);
 
 // The preview of the item: the fetched bytes, or nothing when there is no address.
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address);

@@ -6,7 +6,6 @@
 #include "platforms/shared_rules.h"
 #include "text/conversion.h"
 #include "text/extraction.h"
-#include "web/fetch.h"
 
 namespace ganvor {
 namespace {

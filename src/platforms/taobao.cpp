@@ -7,7 +7,6 @@
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
 #include "text/unescape.h"
-#include "web/fetch.h"
 #include "web/web_request.h"
 
 namespace ganvor {
@@ -22,7 +21,8 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   WebRequestOptions options;
   options.method = HttpMethod::post;
   options.postText = textBetween(page, joinText({listAddress, "?"}), "',");
-  Text list = bytesToText(webRequest(joinText({"http://", listAddress}), options));
+  Text listUrl = joinText({"http://", listAddress});
+  Text list = bytesToText(fetchResponsively(pipeline, [&listUrl, &options] { return webRequest(listUrl, options); }));
   collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", pipeline.task().detailImageUrls);
 }
 

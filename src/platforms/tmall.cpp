@@ -6,7 +6,6 @@
 #include "regex/regex_matcher.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
-#include "web/fetch.h"
 #include "web/web_request.h"
 
 namespace ganvor {
@@ -59,7 +58,7 @@ void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddre
   WebRequestOptions options;
   options.method = HttpMethod::post;
   options.postText = rightText(customAreaAddress, textLength(customAreaAddress) - q);
-  Text data = bytesToText(webRequest(base, options));
+  Text data = bytesToText(fetchResponsively(pipeline, [&base, &options] { return webRequest(base, options); }));
   collectResponsively(pipeline, data, "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
 }
 
@@ -98,7 +97,7 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
 
   Text descriptionAddress = textBetween(page, "{\"api\":{\"descUrl\":\"", "\",\"fetchDcUrl");
   Text customAreaAddress = textBetween(page, "\"fetchDcUrl\":\"", "\",\"http");
-  Text description = bytesToText(fetchBytes(joinText({"http:", descriptionAddress})));
+  Text description = fetchTextResponsively(pipeline, joinText({"http:", descriptionAddress}));
   collectResponsively(pipeline, description, "src=\"", "\"", task.detailImageUrls);
   collectCustomAreaImages(pipeline, customAreaAddress);
   dropSpacers(task.detailImageUrls);

@@ -101,6 +101,28 @@ TEST_F(PlatformsTest, EveryCaseLeavesWhatItExpects) {
   EXPECT_GE(checked, 13);
 }
 
+// Over a line with a round trip, the item page takes a while to come: the
+// window keeps answering meanwhile, and a click there meets the busy message.
+TEST_F(PlatformsTest, TheWindowAnswersWhileThePageIsOnItsWay) {
+  sample::SampleShop distantShop(::ganvor::testing::NetworkConditions{std::chrono::milliseconds(60), 0});
+  configureWeb(distantShop.webSettings());
+  window->ticked = {.attributeText = true};
+  int answeredBeforeTheRow = 0;
+  window->onPendingEvents = [&] {
+    if (!window->rows.empty() || answeredBeforeTheRow++ > 0) return;
+    window->link = "https://item.taobao.com/item.htm?x=1&id=2001&";
+    pipeline.recognizeLink();
+  };
+  download("http://mobile.yangkeduo.com/goods.html?goods_id=4001&page_from=23");
+  window->onPendingEvents = nullptr;
+
+  EXPECT_GT(answeredBeforeTheRow, 1);
+  EXPECT_EQ(window->messages, std::vector<Text>{Text("已有任务正在下载，请等待下载完成！"_cp936)});
+  ASSERT_EQ(window->rows.size(), 1u);
+  EXPECT_EQ(window->rowStatus(0), "下载完成"_cp936);
+  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"家用多功能收纳盒/", "家用多功能收纳盒/属性文本.txt"}));
+}
+
 TEST_F(PlatformsTest, AStalledPictureIsAFailure) {
   WebSettings settings = shop->webSettings();
   settings.stallTimeout = std::chrono::seconds(1);

@@ -1,9 +1,8 @@
 // The delaying relay the benchmarks put in front of the sample shop: what
 // goes through it arrives whole, in order, in both directions.
-#include "support/delaying_relay.h"
-
 #include <gtest/gtest.h>
 
+#include "support/delaying_relay.h"
 #include "support/test_server.h"
 #include "web/fetch.h"
 #include "web/web_request.h"

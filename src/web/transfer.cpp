@@ -165,9 +165,10 @@ bool Transfer::perform() {
     curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     errorBuffer_[0] = '\0';
     CURLcode result = curl_easy_perform(handle_);
-    // The hop's time-out was cut down to whole milliseconds, so it may end a
-    // fraction of one before the deadline.
-    bool deadlinePassed = deadline - Clock::now() < std::chrono::milliseconds(1);
+    // curl's timer runs on its own clock, from whole milliseconds, and may
+    // end a moment before ours says the deadline has come; its other
+    // time-outs (the connection, a stall) are seconds long.
+    bool deadlinePassed = deadline - Clock::now() < std::chrono::milliseconds(50);
     if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return fail(timeLimitReached);
     if (result != CURLE_OK) return fail(describe(result));
     char* location = nullptr;

@@ -1,43 +1,43 @@
 #include "cases.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/folder_tree.h"
 
 namespace ganvor::sample {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("sample shop: cannot read " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 std::vector<std::string> linesOf(const fs::path& file) {
   std::vector<std::string> lines;
   if (!fs::exists(file)) return lines;
-  std::istringstream in(contentOf(file));
+  std::istringstream in(testing::contentOf(file));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
 }
 
+// A file the case names must be there: a case that serves nothing where it
+// means to would pass for a missing page.
 ServedBody servedBody(const fs::path& folder, const std::string& line) {
   std::istringstream words(line);
   ServedBody served;
   std::string file;
-  words >> served.method >> served.target >> file >> served.contentType;
-  served.file = folder / file;
+  words >> served.method >> served.target >> file >> served.page.contentType;
+  if (!fs::exists(folder / file)) throw std::runtime_error("sample shop: no file " + (folder / file).string());
+  served.page.body = testing::contentOf(folder / file);
+  std::string cutAt;
   for (std::string option; words >> option;) {
-    if (option.starts_with("cut-at=")) served.cutAt = option.substr(7);
-    if (option.starts_with("behind-script=")) served.behindScript = std::stoul(option.substr(14));
+    if (option.starts_with("behind-script=")) {
+      served.page.body.insert(0, "<script>/*" + std::string(std::stoul(option.substr(14)), 'x') + "*/</script>");
+    }
+    if (option.starts_with("cut-at=")) cutAt = option.substr(7);
   }
+  if (!cutAt.empty()) served.page.breaksAfter = served.page.body.find(cutAt);
   return served;
 }
 
@@ -52,7 +52,7 @@ Case readCase(const fs::path& folder) {
     c.expected.emplace_back(line.substr(0, colon), colon == std::string::npos ? "" : line.substr(colon + 2));
   }
   c.tree = linesOf(folder / "tree");
-  if (fs::exists(folder / "属性文本.txt")) c.attributeText = contentOf(folder / "属性文本.txt");
+  if (fs::exists(folder / "属性文本.txt")) c.attributeText = testing::contentOf(folder / "属性文本.txt");
   return c;
 }
 
@@ -95,13 +95,7 @@ const std::vector<Case>& sampleCases() {
 std::optional<Page> samplePage(const std::string& method, const std::string& target) {
   for (const Case& c : sampleCases()) {
     for (const ServedBody& served : c.served) {
-      if (served.method != method || served.target != target) continue;
-      Page page{contentOf(served.file), served.contentType};
-      if (served.behindScript > 0) {
-        page.body.insert(0, "<script>/*" + std::string(served.behindScript, 'x') + "*/</script>");
-      }
-      if (!served.cutAt.empty()) page.breaksAfter = page.body.find(served.cutAt);
-      return page;
+      if (served.method == method && served.target == target) return served.page;
     }
   }
   return std::nullopt;

@@ -38,10 +38,7 @@ struct Page {
 struct ServedBody {
   std::string method;
   std::string target;  // host, path and query (or body)
-  std::filesystem::path file;
-  std::string contentType;
-  std::string cutAt;
-  std::size_t behindScript = 0;
+  Page page;           // read once, with its options applied
 };
 
 struct Case {

@@ -9,25 +9,21 @@
 
 #include <condition_variable>
 #include <deque>
-#include <stdexcept>
 #include <string>
+
+#include "support/loopback.h"
 
 namespace ganvor::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_in loopback(int port) {
+int connectTo(int port) {
+  int socketFd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  return address;
-}
-
-int connectTo(int port) {
-  int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = loopback(port);
   if (socketFd >= 0 && connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socketFd;
   if (socketFd >= 0) close(socketFd);
   return -1;
@@ -109,15 +105,7 @@ struct DelayingRelay::Connection {
 };
 
 DelayingRelay::DelayingRelay(int targetPort, NetworkConditions conditions)
-    : targetPort_(targetPort), conditions_(conditions) {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 64) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port_ = ntohs(address.sin_port);
+    : targetPort_(targetPort), conditions_(conditions), listener_(listenOnLoopback(port_, 64)) {
   acceptor_ = std::thread([this] { acceptConnections(); });
 }
 

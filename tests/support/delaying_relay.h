@@ -40,8 +40,8 @@ class DelayingRelay {
 
   int targetPort_;
   NetworkConditions conditions_;
+  int port_ = 0;  // before the listener, which sets it
   int listener_ = -1;
-  int port_ = 0;
   std::mutex lock_;
   bool stopping_ = false;
   std::list<std::shared_ptr<Connection>> connections_;

@@ -6,21 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
+#include "support/loopback.h"
 
 namespace ganvor::testing {
 
-RawServer::RawServer(std::string reply) : reply_(std::move(reply)) {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port_ = ntohs(address.sin_port);
+RawServer::RawServer(std::string reply) : reply_(std::move(reply)), listener_(listenOnLoopback(port_, 16)) {
   thread_ = std::thread([this] { serve(); });
 }
 

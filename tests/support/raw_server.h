@@ -26,8 +26,8 @@ class RawServer {
   void serve();
 
   std::string reply_;
+  int port_ = 0;  // before the listener, which sets it
   int listener_ = -1;
-  int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   mutable std::mutex lock_;

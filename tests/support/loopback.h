@@ -1,0 +1,10 @@
+// Listening on loopback, for the servers of the tests.
+#pragma once
+
+namespace ganvor::testing {
+
+// A socket listening on a free loopback port, which `port` receives.
+// Throws when none can be had.
+int listenOnLoopback(int& port, int backlog);
+
+}  // namespace ganvor::testing

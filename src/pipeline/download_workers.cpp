@@ -1,12 +1,14 @@
 #include "pipeline/download_workers.h"
 
+#include <algorithm>
+#include <future>
 #include <system_error>
 #include <thread>
 
 #include "os/file_system.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
-#include "web/fetch.h"
+#include "web/connection_pool.h"
 
 namespace ganvor {
 namespace {
@@ -21,13 +23,50 @@ Text jobFolder(const DownloadJob& job) {
 
 Text reasonOf(std::error_code error) { return error ? utf8ToLocal(error.message()) : Text(); }
 
+// The pictures of a job, fetched through the connection pool several at a
+// time ahead of the file being written, so that the files are still written
+// and counted in the job's order: a later file of the same name replaces an
+// earlier one, as when they came one at a time.
+class FetchesAhead {
+ public:
+  FetchesAhead(const std::vector<PlannedFile>& files, const std::atomic<bool>& stopping)
+      : files_(files), stopping_(stopping), responses_(files.size()) {}
+  FetchesAhead(const FetchesAhead&) = delete;
+  FetchesAhead& operator=(const FetchesAhead&) = delete;
+
+  // Fetches under way read the stop flag, which must outlive them.
+  ~FetchesAhead() {
+    for (std::future<FetchResponse>& response : responses_) {
+      if (response.valid()) response.wait();
+    }
+  }
+
+  // The response for the file at the index; files are taken in order.
+  FetchResponse take(std::size_t index) {
+    std::size_t ahead = static_cast<std::size_t>(std::max(1, webSettings().picturesAhead));
+    for (; started_ < files_.size() && started_ < index + ahead; ++started_) {
+      const PlannedFile& file = files_[started_];
+      if (!file.content) responses_[started_] = fetchInPool(file.address, {kMaxPictureBytes, &stopping_});
+    }
+    return responses_[index].get();
+  }
+
+ private:
+  const std::vector<PlannedFile>& files_;
+  const std::atomic<bool>& stopping_;
+  std::vector<std::future<FetchResponse>> responses_;
+  std::size_t started_ = 0;
+};
+
 // Why the file could not be written; empty when it was. An image counts as
 // downloaded only when the server answered with success and the whole body
 // arrived; anything else would be a broken picture file.
-Text writePlannedFile(const DownloadJob& job, const PlannedFile& file, const std::atomic<bool>& stopping) {
+Text writePlannedFile(const DownloadJob& job, std::size_t index, FetchesAhead& fetches,
+                      const std::atomic<bool>& stopping) {
+  const PlannedFile& file = job.files[index];
   Text path = pathIn(jobFolder(job), file.name);
   if (file.content) return reasonOf(os::writeFile(path, *file.content));
-  FetchResponse response = fetchResponse(file.address, {kMaxPictureBytes, &stopping});
+  FetchResponse response = fetches.take(index);
   if (!response.succeeded()) return response.failure;
   if (response.body.empty()) return "empty body";
   if (stopping) return "stopped";
@@ -127,10 +166,11 @@ void DownloadBoard::startWorker(std::function<void()> routine) {
 // A folder that cannot be made fails every file of the job without a fetch.
 void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
   std::error_code folderError = prepareFolder(item, job);
-  for (const PlannedFile& file : job.files) {
+  FetchesAhead fetches(job.files, stopping_);
+  for (std::size_t index = 0; index < job.files.size(); ++index) {
     if (stopping_) return;
-    Text failure = folderError ? reasonOf(folderError) : writePlannedFile(job, file, stopping_);
-    reportProgress(item, job, file, failure);
+    Text failure = folderError ? reasonOf(folderError) : writePlannedFile(job, index, fetches, stopping_);
+    reportProgress(item, job, job.files[index], failure);
   }
 }
 

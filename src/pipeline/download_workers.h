@@ -1,6 +1,7 @@
-// The download threads. Each worker prepares its folder, fetches and writes
-// its files one after the other, and counts every file in its item's
-// progress; the file that brings the count to zero ends the busy state.
+// The download threads. Each worker prepares its folder, fetches its files
+// several at a time through the connection pool, writes them one after the
+// other in its order, and counts every file in its item's progress; the file
+// that brings the count to zero ends the busy state.
 #pragma once
 
 #include <atomic>

@@ -31,6 +31,15 @@ struct WebSettings {
   // picture of at most 3 MB on a line of 80 kbit/s.
   std::chrono::seconds transferTimeLimit{300};
 
+  // How many pictures of one category are fetched at once, ahead of the one
+  // being written: twice the connections a host gets, so that a picture
+  // slow to arrive leaves no connection idle while later ones wait for it.
+  int picturesAhead = 12;
+  // Every pooled fetch on a new connection, closed after it; with one
+  // picture ahead, each category fetches as over a connection of its own
+  // per picture. The benchmarks' measure of the pool.
+  bool freshConnections = false;
+
   // Tests, the demo and the benchmarks only: "HOST:PORT:HOST2:PORT2" entries
   // that connect a real host name to another address, and the certificate
   // authority file that verifies those servers. Production sets neither.

@@ -152,30 +152,50 @@ void Transfer::addHeader(std::string_view line) { headers_ = curl_slist_append(h
 // Redirects are followed here rather than inside libcurl, because the request
 // target set for the first address would otherwise stick to every hop.
 bool Transfer::perform() {
-  if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + timeLimit_;
-  const std::string timeLimitReached =
-      "no answer within the time limit of " + std::to_string(timeLimit_.count()) + " s";
-  failure_.clear();
-  bodyCut_ = false;
-  for (long hop = 0;; ++hop) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return fail(timeLimitReached);
-    curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    errorBuffer_[0] = '\0';
-    CURLcode result = curl_easy_perform(handle_);
-    // curl's timer runs on its own clock, from whole milliseconds, and may
-    // end a moment before ours says the deadline has come; its other
-    // time-outs (the connection, a stall) are seconds long.
-    bool deadlinePassed = deadline - Clock::now() < std::chrono::milliseconds(50);
-    if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return fail(timeLimitReached);
-    if (result != CURLE_OK) return fail(describe(result));
-    char* location = nullptr;
-    curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
-    if (!followRedirects_ || location == nullptr || hop == kMaxRedirects) return true;
-    if (!redirect(location)) return fail("redirected to an address that is not http or https");
+  while (beginHop()) {
+    HopEnd end = endHop(curl_easy_perform(handle_));
+    if (end != HopEnd::redirected) return end == HopEnd::finished;
   }
+  return false;
+}
+
+bool Transfer::beginHop() {
+  using Clock = std::chrono::steady_clock;
+  if (hop_ == 0) {
+    if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
+    deadline_ = Clock::now() + timeLimit_;
+    failure_.clear();
+    bodyCut_ = false;
+  }
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+  if (left.count() <= 0) return fail(timeLimitReached());
+  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  errorBuffer_[0] = '\0';
+  return true;
+}
+
+Transfer::HopEnd Transfer::endHop(CURLcode result) {
+  // curl's timer runs on its own clock, from whole milliseconds, and may end
+  // a moment before ours says the deadline has come; its other time-outs
+  // (the connection, a stall) are seconds long.
+  bool deadlinePassed = deadline_ - std::chrono::steady_clock::now() < std::chrono::milliseconds(50);
+  if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return failedHop(timeLimitReached());
+  if (result != CURLE_OK) return failedHop(describe(result));
+  char* location = nullptr;
+  curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
+  if (!followRedirects_ || location == nullptr || hop_ == kMaxRedirects) return HopEnd::finished;
+  if (!redirect(location)) return failedHop("redirected to an address that is not http or https");
+  ++hop_;
+  return HopEnd::redirected;
+}
+
+std::string Transfer::timeLimitReached() const {
+  return "no answer within the time limit of " + std::to_string(timeLimit_.count()) + " s";
+}
+
+Transfer::HopEnd Transfer::failedHop(std::string reason) {
+  fail(std::move(reason));
+  return HopEnd::failed;
 }
 
 bool Transfer::fail(std::string reason) {

@@ -46,6 +46,13 @@ class Transfer {
   // Runs the transfer, following redirects unless told not to; true when it
   // ended without error.
   bool perform();
+
+  // The same in steps, for whoever runs the handle itself: before each hop,
+  // beginHop() (false, with the failure set, once the time limit has run
+  // out); after it, endHop() with libcurl's result.
+  enum class HopEnd { finished, failed, redirected };
+  bool beginHop();
+  HopEnd endHop(CURLcode result);
   // Why the last run ended with an error, in words; empty when it did not.
   const std::string& failure() const { return failure_; }
 
@@ -58,6 +65,8 @@ class Transfer {
   bool setRequestTarget();
   bool redirect(std::string_view location);
   bool fail(std::string reason);
+  HopEnd failedHop(std::string reason);
+  std::string timeLimitReached() const;
   std::string describe(CURLcode code) const;
 
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -71,6 +80,8 @@ class Transfer {
   curl_slist* headers_ = nullptr;
   curl_slist* connectTo_ = nullptr;
   std::chrono::seconds timeLimit_;
+  std::chrono::steady_clock::time_point deadline_;  // set when the first hop begins
+  long hop_ = 0;
   std::size_t bodyLimit_;
   const std::atomic<bool>* cancelled_ = nullptr;
   bool bodyCut_ = false;

@@ -9,10 +9,31 @@ std::string RecordedRequest::header(const std::string& name) const {
   return found == headers.end() ? std::string() : found->second;
 }
 
-TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {}
+namespace {
+
+// Like a real server, a connection carries request after request, and the
+// server has threads to spare for the connections clients keep open. An
+// idle connection waits a second for its next request: plenty on loopback,
+// even behind a delaying relay, and no stop waits longer for the
+// connections a client keeps.
+constexpr std::size_t kRequestsPerConnection = 1000;
+constexpr time_t kIdleSeconds = 1;
+constexpr std::size_t kThreads = 16;
+
+std::unique_ptr<httplib::Server> configured(std::unique_ptr<httplib::Server> server) {
+  server->set_keep_alive_max_count(kRequestsPerConnection);
+  server->set_keep_alive_timeout(kIdleSeconds);
+  server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  return server;
+}
+
+}  // namespace
+
+TestServer::TestServer() : server_(configured(std::make_unique<httplib::Server>())) {}
 
 TestServer::TestServer(const ServerCertificate& certificate)
-    : server_(std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(), certificate.keyFile.c_str())),
+    : server_(configured(
+          std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(), certificate.keyFile.c_str()))),
       secure_(true) {}
 
 TestServer::~TestServer() {

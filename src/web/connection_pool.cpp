@@ -1,0 +1,137 @@
+#include "web/connection_pool.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "web/plain_get.h"
+
+namespace ganvor {
+namespace {
+
+// Idle connections kept for later requests: the six of each of the few
+// picture hosts an item draws on.
+constexpr long kKeptConnections = 4 * kConnectionsPerHost;
+
+struct PooledFetch {
+  web_detail::EasyHandle handle;
+  std::unique_ptr<web_detail::Transfer> transfer;  // on the handle, so it goes first
+  std::promise<FetchResponse> response;
+};
+
+// One libcurl multi handle, run by a thread of its own, holds every pooled
+// transfer and the connections they share. Other threads only hand fetches
+// over. Neither the pool nor its thread ever ends: a download thread may
+// still hand a fetch over while the process ends.
+class ConnectionPool {
+ public:
+  static ConnectionPool& instance() {
+    static auto* pool = new ConnectionPool();
+    return *pool;
+  }
+
+  void handOver(std::unique_ptr<PooledFetch> fetch) {
+    {
+      std::lock_guard lock(lock_);
+      handedOver_.push_back(std::move(fetch));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+ private:
+  ConnectionPool() : multi_(curl_multi_init()) {
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
+    std::thread([this] { run(); }).detach();
+  }
+
+  [[noreturn]] void run() {
+    for (;;) {
+      startHandedOver();
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      answerFinished();
+      // Wakes for the transfers' sockets, libcurl's own timers and handOver.
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+  }
+
+  void startHandedOver() {
+    std::vector<std::unique_ptr<PooledFetch>> fetches;
+    {
+      std::lock_guard lock(lock_);
+      fetches.swap(handedOver_);
+    }
+    for (std::unique_ptr<PooledFetch>& fetch : fetches) startHop(std::move(fetch));
+  }
+
+  void startHop(std::unique_ptr<PooledFetch> fetch) {
+    if (!fetch->transfer->beginHop()) return answer(*fetch, false);
+    CURL* handle = fetch->handle.get();
+    if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
+      return fetch->response.set_value(web_detail::failedFetch("no room in the connection pool"));
+    }
+    running_.emplace(handle, std::move(fetch));
+  }
+
+  void answerFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* handle = message->easy_handle;
+      CURLcode result = message->data.result;
+      curl_multi_remove_handle(multi_, handle);
+      auto found = running_.find(handle);
+      std::unique_ptr<PooledFetch> fetch = std::move(found->second);
+      running_.erase(found);
+      switch (fetch->transfer->endHop(result)) {
+        case web_detail::Transfer::HopEnd::redirected: startHop(std::move(fetch)); break;
+        case web_detail::Transfer::HopEnd::finished: answer(*fetch, true); break;
+        case web_detail::Transfer::HopEnd::failed: answer(*fetch, false); break;
+      }
+    }
+  }
+
+  static void answer(PooledFetch& fetch, bool completed) {
+    fetch.response.set_value(web_detail::responseOf(*fetch.transfer, completed));
+  }
+
+  CURLM* multi_;
+  std::mutex lock_;
+  std::vector<std::unique_ptr<PooledFetch>> handedOver_;   // under lock_
+  std::map<CURL*, std::unique_ptr<PooledFetch>> running_;  // the pool's thread only
+};
+
+std::future<FetchResponse> answered(FetchResponse response) {
+  std::promise<FetchResponse> promise;
+  promise.set_value(std::move(response));
+  return promise.get_future();
+}
+
+}  // namespace
+
+std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimits& limits) {
+  auto fetch = std::make_unique<PooledFetch>();
+  fetch->handle = web_detail::newEasyHandle();
+  if (!fetch->handle) return answered(web_detail::failedFetch("no transfer to be had"));
+  fetch->transfer = std::make_unique<web_detail::Transfer>(fetch->handle.get());
+  std::string unusable = web_detail::setUpPlainGet(*fetch->transfer, address, limits);
+  if (!unusable.empty()) return answered(web_detail::failedFetch(unusable));
+  CURL* handle = fetch->handle.get();
+  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+  if (webSettings().freshConnections) {
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+  } else {
+    // Waits for a connection that may turn out to carry several requests at
+    // once rather than opening another at once.
+    curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
+  }
+  std::future<FetchResponse> response = fetch->response.get_future();
+  ConnectionPool::instance().handOver(std::move(fetch));
+  return response;
+}
+
+}  // namespace ganvor

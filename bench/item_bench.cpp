@@ -1,20 +1,26 @@
 // One large 1688 offer from the sample shop (40 main pictures, 40 variant
 // pictures and 200 description pictures of about 100 KB), downloaded by
 // ganvor-cli, against the curl command-line tool fetching the same addresses
-// with the same parallelism: one sequential curl --http1.0 per category, the
-// categories side by side. Wall time and peak memory, in one run. Then the
-// peak memory of ganvor-cli while three hostile pictures arrive at once.
+// over as many connections with the same reuse: every picture lives on one
+// host, whose six connections ganvor-cli's pool shares among the categories,
+// so curl fetches them all with --parallel --parallel-max 6. On plain
+// loopback, and at a round trip of 50 ms, where ganvor-cli also runs limited
+// to one new connection per picture and one picture per category at a time,
+// as it fetched before the pool. Wall time and peak memory, in one run. Then
+// the peak memory of ganvor-cli while three hostile pictures arrive at once.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ganvor/endpoints.h"
 #include "ratio_reporter.h"
 #include "sample_shop.h"
 
@@ -30,41 +36,48 @@ const fs::path& outputFolder() {
   return folder;
 }
 
-std::vector<std::string> routingArguments(const std::string& connectToFlag, const std::string& caFlag) {
-  WebSettings settings = sample::sharedSampleShop().webSettings();
+// The shops on plain loopback and at a distance, both started before the first benchmark.
+sample::SampleShop& nearShop() { return sample::sharedSampleShop(); }
+sample::SampleShop& distantShop() {
+  static sample::SampleShop shop(testing::NetworkConditions{std::chrono::milliseconds(50), 0});
+  return shop;
+}
+
+std::vector<std::string> routingArguments(const sample::SampleShop& shop, const std::string& connectToFlag,
+                                          const std::string& caFlag) {
+  WebSettings settings = shop.webSettings();
   std::vector<std::string> arguments;
   for (const std::string& entry : settings.connectTo) arguments.insert(arguments.end(), {connectToFlag, entry});
   arguments.insert(arguments.end(), {caFlag, settings.certificateAuthorityFile});
   return arguments;
 }
 
-pid_t spawn(const std::vector<std::string>& arguments) {
+// Runs the command to its end under GNU time, and gives its peak resident
+// size in KiB, or -1 when it failed or ended with another status than
+// expected. Its own rusage would not do: a child of this process starts out
+// sharing the shops' pictures, and the kernel keeps that peak across exec.
+long peakOfRun(const std::vector<std::string>& command, int expectedStatus = 0) {
+  const fs::path peakFile = outputFolder() / "peak";
+  std::vector<std::string> arguments{"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
+  arguments.insert(arguments.end(), command.begin(), command.end());
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  // curl --parallel draws its progress meter even when told to be silent.
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  int result = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  int result = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&quiet);
-  return result == 0 ? pid : -1;
-}
-
-// Waits for the processes; gives the sum of their peak resident sizes in KiB,
-// or -1 when one failed or ended with another status than expected.
-long waitAll(const std::vector<pid_t>& processes, int expectedStatus = 0) {
-  long peak = 0;
-  for (pid_t pid : processes) {
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != expectedStatus) {
-      return -1;
-    }
-    peak += usage.ru_maxrss;
+  int status = 0;
+  if (result != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
+    return -1;
   }
-  return peak;
+  long peakKiB = -1;
+  std::ifstream(peakFile) >> peakKiB;
+  return peakKiB;
 }
 
 void report(benchmark::State& state, long peakKiB) {
@@ -72,16 +85,18 @@ void report(benchmark::State& state, long peakKiB) {
   state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
-std::vector<std::string> cliCommand(const std::string& link) {
+std::vector<std::string> cliCommand(const sample::SampleShop& shop, const std::string& link,
+                                    const std::vector<std::string>& options = {}) {
   std::vector<std::string> command{GANVOR_CLI, "--dir", outputFolder().string()};
-  for (const std::string& argument : routingArguments("--connect-to", "--cacert")) command.push_back(argument);
+  for (const std::string& argument : routingArguments(shop, "--connect-to", "--cacert")) command.push_back(argument);
+  command.insert(command.end(), options.begin(), options.end());
   command.push_back(link);
   return command;
 }
 
-void ganvorCli(benchmark::State& state) {
+void ganvorCli(benchmark::State& state, sample::SampleShop& (*shop)(), std::vector<std::string> options) {
   long peak = 0;
-  for (auto _ : state) peak = waitAll({spawn(cliCommand(sample::largeOffer().link))});
+  for (auto _ : state) peak = peakOfRun(cliCommand(shop(), sample::largeOffer().link, options));
   report(state, peak);
 }
 
@@ -90,27 +105,42 @@ void ganvorCli(benchmark::State& state) {
 // each is cut at the picture limit and counted as failed (exit status 1).
 void hostilePictures(benchmark::State& state) {
   long peak = 0;
-  for (auto _ : state) peak = waitAll({spawn(cliCommand("https://detail.1688.com/offer/3998.html"))}, 1);
+  for (auto _ : state) peak = peakOfRun(cliCommand(nearShop(), "https://detail.1688.com/offer/3998.html"), 1);
   report(state, peak);
 }
 
-void curlPerCategory(benchmark::State& state) {
-  std::vector<std::vector<std::string>> commands;
+// What ganvor-cli fetches before the pictures, one connection each: the
+// notice page, then the offer page over https and its description over
+// http, as the 1688 analyser addresses them.
+std::vector<std::string> pageAddresses() {
+  const std::vector<std::string> pages = sample::largeOffer().pages;
+  return {std::string(endpoints::noticePageAddress), "https://" + pages.at(0), "http://" + pages.at(1)};
+}
+
+// curl fetching the same addresses: the pages one after the other, as over
+// HTTP/1.0, then the pictures side by side.
+void curlParallel(benchmark::State& state, sample::SampleShop& (*shop)()) {
+  const fs::path folder = outputFolder() / "curl";
+  std::vector<std::string> command{"curl", "-s", "-f", "--output-dir", folder.string()};
+  for (const std::string& argument : routingArguments(shop(), "--connect-to", "--cacert")) command.push_back(argument);
+  std::vector<std::string> pagesCommand = command;
+  pagesCommand.push_back("--http1.0");
+  for (const std::string& address : pageAddresses()) pagesCommand.insert(pagesCommand.end(), {"-o", "page", address});
+  std::vector<std::string> picturesCommand = command;
+  picturesCommand.insert(picturesCommand.end(), {"--parallel", "--parallel-max", "6"});
+  int number = 0;
   for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
-    std::vector<std::string> command{"curl", "--http1.0", "-s", "-f"};
-    for (const std::string& argument : routingArguments("--connect-to", "--cacert")) command.push_back(argument);
     for (const std::string& picture : pictures) {
-      command.insert(command.end(),
-                     {"-o", (outputFolder() / "curl.jpg").string(), "https:" + sample::pictureAddress(picture)});
+      picturesCommand.insert(picturesCommand.end(),
+                             {"-o", std::to_string(++number) + ".jpg", "https:" + sample::pictureAddress(picture)});
     }
-    commands.push_back(std::move(command));
   }
-  fs::create_directories(outputFolder());
+  fs::create_directories(folder);
   long peak = 0;
   for (auto _ : state) {
-    std::vector<pid_t> processes;
-    for (const auto& command : commands) processes.push_back(spawn(command));
-    peak = waitAll(processes);
+    long pagesPeak = peakOfRun(pagesCommand);
+    long picturesPeak = peakOfRun(picturesCommand);
+    peak = pagesPeak < 0 || picturesPeak < 0 ? -1 : std::max(pagesPeak, picturesPeak);
   }
   report(state, peak);
 }
@@ -118,25 +148,44 @@ void curlPerCategory(benchmark::State& state) {
 // Both draw on pictures the shop has already made, so neither pays for drawing them.
 void warmUp() {
   for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
-    for (const std::string& picture : pictures) sample::sharedSampleShop().picture(picture);
+    for (const std::string& picture : pictures) {
+      nearShop().picture(picture);
+      distantShop().picture(picture);
+    }
   }
+}
+
+// Wall time in milliseconds, over as many runs as given.
+void measure(benchmark::internal::Benchmark* benchmark, int runs) {
+  benchmark->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(runs);
+}
+
+void registerBenchmarks() {
+  const std::vector<std::string> usual;
+  const std::vector<std::string> oneConnectionPerCategory = {"--pictures-ahead", "1", "--fresh-connections"};
+  measure(benchmark::RegisterBenchmark("item/ganvor-cli", ganvorCli, nearShop, usual), 5);
+  measure(benchmark::RegisterBenchmark("item/curl", curlParallel, nearShop), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli", ganvorCli, distantShop, usual), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/curl", curlParallel, distantShop), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli-one-connection-per-category", ganvorCli, distantShop,
+                                       oneConnectionPerCategory),
+          1);
+  measure(benchmark::RegisterBenchmark("item/three-hostile-pictures", hostilePictures), 3);
 }
 
 }  // namespace
 
-BENCHMARK(ganvorCli)->Name("item/ganvor-cli")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(curlPerCategory)->Name("item/curl")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(hostilePictures)
-    ->Name("item/three-hostile-pictures")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
 int main(int argc, char** argv) {
+  fs::create_directories(outputFolder());
   warmUp();
+  registerBenchmarks();
   int result = bench::runWithRatios(
       argc, argv,
-      {{"ganvor-cli against curl", "item/ganvor-cli/iterations:5/real_time", "item/curl/iterations:5/real_time"}});
+      {{"ganvor-cli against curl", "item/ganvor-cli/iterations:5/real_time", "item/curl/iterations:5/real_time"},
+       {"at 50 ms", "item/50ms/ganvor-cli/iterations:5/real_time", "item/50ms/curl/iterations:5/real_time"},
+       {"one connection per category against the pool, at 50 ms",
+        "item/50ms/ganvor-cli-one-connection-per-category/iterations:1/real_time",
+        "item/50ms/ganvor-cli/iterations:5/real_time"}});
   fs::remove_all(outputFolder());
   return result;
 }

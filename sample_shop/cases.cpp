@@ -115,8 +115,11 @@ std::vector<SampleLink> sampleLinks() {
 LargeOffer largeOffer() {
   const auto& cases = sampleCases();
   auto found = std::ranges::find(cases, "3999-large-offer", &Case::name);
-  return {found == cases.end() ? "" : found->link,
-          {numbered("big-a3999-m", 40), numbered("big-a3999-v", 40), numbered("big-a3999-d", 200)}};
+  LargeOffer offer{{}, {}, {numbered("big-a3999-m", 40), numbered("big-a3999-v", 40), numbered("big-a3999-d", 200)}};
+  if (found == cases.end()) return offer;
+  offer.link = found->link;
+  for (const ServedBody& served : found->served) offer.pages.push_back(served.target);
+  return offer;
 }
 
 }  // namespace ganvor::sample

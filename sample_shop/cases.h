@@ -76,6 +76,7 @@ std::vector<SampleLink> sampleLinks();
 // (40 main pictures, 40 variants and 200 description pictures of about 100 KB each).
 struct LargeOffer {
   std::string link;
+  std::vector<std::string> pages;  // the offer page and its description: host, path and query
   std::vector<std::vector<std::string>> pictures;
 };
 LargeOffer largeOffer();

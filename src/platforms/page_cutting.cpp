@@ -1,6 +1,7 @@
 #include "platforms/page_cutting.h"
 
 #include "text/extraction.h"
+#include "web/connection_pool.h"
 #include "web/fetch.h"
 
 namespace ganvor {
@@ -29,8 +30,8 @@ void showPreviewOf(ItemPipeline& pipeline, std::string_view address) {
     pipeline.window().showPreview(Bytes());
     return;
   }
-  pipeline.window().showPreview(
-      fetchResponsively(pipeline, [address] { return fetchResponse(address, {kMaxPictureBytes}).body; }));
+  std::future<FetchResponse> preview = fetchInPool(address, {kMaxPictureBytes});
+  pipeline.window().showPreview(awaitResponsively(pipeline, preview).body);
 }
 
 }  // namespace ganvor

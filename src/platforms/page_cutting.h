@@ -19,10 +19,16 @@ namespace ganvor {
 // How often the window answers while a fetch is under way.
 inline constexpr std::chrono::milliseconds kEventInterval{10};
 
-// Runs the fetch on a thread of its own while the window processes its
-// pending events, so it paints and meets a second click with the busy
-// message; returns what the fetch gives. Without a thread to be had, the
-// fetch runs here.
+// Waits for the result while the window processes its pending events, so
+// it paints and meets a second click with the busy message.
+template <typename Result>
+Result awaitResponsively(ItemPipeline& pipeline, std::future<Result>& result) {
+  while (result.wait_for(kEventInterval) != std::future_status::ready) pipeline.window().processPendingEvents();
+  return result.get();
+}
+
+// Runs the fetch on a thread of its own while the window answers; returns
+// what the fetch gives. Without a thread to be had, the fetch runs here.
 template <typename Fetch>
 std::invoke_result_t<Fetch&> fetchResponsively(ItemPipeline& pipeline, Fetch fetch) {
   std::packaged_task<std::invoke_result_t<Fetch&>()> task(std::ref(fetch));
@@ -33,9 +39,9 @@ std::invoke_result_t<Fetch&> fetchResponsively(ItemPipeline& pipeline, Fetch fet
   } catch (const std::system_error&) {
     task();
   }
-  while (result.wait_for(kEventInterval) != std::future_status::ready) pipeline.window().processPendingEvents();
+  auto fetched = awaitResponsively(pipeline, result);
   if (fetching.joinable()) fetching.join();
-  return result.get();
+  return fetched;
 }
 
 // collectBetween that lets the window process its pending events between
@@ -52,7 +58,9 @@ std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddre
 // The body at the address as a text, fetched while the window keeps answering.
 Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address);
 
-// The preview of the item: the fetched bytes, or nothing when there is no address.
+// The preview of the item: the fetched bytes, or nothing when there is no
+// address. A picture, so it comes through the connection pool, and the
+// item's pictures find its connection open.
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address);
 
 }  // namespace ganvor

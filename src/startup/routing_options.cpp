@@ -1,6 +1,20 @@
 #include "startup/routing_options.h"
 
+#include <charconv>
+
 namespace ganvor {
+namespace {
+
+// A count of 1 or more, as the whole argument gives it.
+bool readCount(const std::string& argument, int& count) {
+  int value = 0;
+  auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), value);
+  if (error != std::errc() || end != argument.data() + argument.size() || value < 1) return false;
+  count = value;
+  return true;
+}
+
+}  // namespace
 
 RoutingOptions takeRoutingOptions(std::span<const std::string> arguments) {
   RoutingOptions options;
@@ -11,6 +25,10 @@ RoutingOptions takeRoutingOptions(std::span<const std::string> arguments) {
       options.web.connectTo.push_back(arguments[++i]);
     } else if (argument == "--cacert" && hasValue) {
       options.web.certificateAuthorityFile = arguments[++i];
+    } else if (argument == "--pictures-ahead" && hasValue && readCount(arguments[i + 1], options.web.picturesAhead)) {
+      ++i;
+    } else if (argument == "--fresh-connections") {
+      options.web.freshConnections = true;
     } else {
       options.other.push_back(argument);
     }

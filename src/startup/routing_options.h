@@ -1,6 +1,7 @@
 // The options both front ends take to route the platform hosts elsewhere,
 // for the sample shop: "--connect-to HOST:PORT:HOST2:PORT2", any number of
-// times, and "--cacert FILE". A seller runs the programs without them.
+// times, and "--cacert FILE"; and, for the benchmarks, "--pictures-ahead N"
+// and "--fresh-connections". A seller runs the programs without them.
 #pragma once
 
 #include <span>
@@ -12,7 +13,7 @@
 namespace ganvor {
 
 struct RoutingOptions {
-  WebSettings web;                 // the default settings with the routing and the authority given
+  WebSettings web;                 // the default settings with what the options give
   std::vector<std::string> other;  // every other argument, in order; an option without its value stays here
 };
 

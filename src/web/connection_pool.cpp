@@ -15,6 +15,9 @@ namespace {
 // picture hosts an item draws on.
 constexpr long kKeptConnections = 4 * kConnectionsPerHost;
 
+constexpr int kCancelCheckMs = 100;
+constexpr int kIdleWaitMs = 60 * 1000;
+
 struct PooledFetch {
   web_detail::EasyHandle handle;
   std::unique_ptr<web_detail::Transfer> transfer;  // on the handle, so it goes first
@@ -53,8 +56,10 @@ class ConnectionPool {
       int running = 0;
       curl_multi_perform(multi_, &running);
       answerFinished();
-      // Wakes for the transfers' sockets, libcurl's own timers and handOver.
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      endCancelled();
+      // Wakes for the transfers' sockets, libcurl's own timers and handOver,
+      // and often enough to see a cancel flag turn.
+      curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleWaitMs : kCancelCheckMs, nullptr);
     }
   }
 
@@ -68,6 +73,7 @@ class ConnectionPool {
   }
 
   void startHop(std::unique_ptr<PooledFetch> fetch) {
+    if (fetch->transfer->cancelled()) return endHop(std::move(fetch), CURLE_ABORTED_BY_CALLBACK);
     if (!fetch->transfer->beginHop()) return answer(*fetch, false);
     CURL* handle = fetch->handle.get();
     if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
@@ -82,15 +88,33 @@ class ConnectionPool {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* handle = message->easy_handle;
       CURLcode result = message->data.result;
-      curl_multi_remove_handle(multi_, handle);
-      auto found = running_.find(handle);
-      std::unique_ptr<PooledFetch> fetch = std::move(found->second);
-      running_.erase(found);
-      switch (fetch->transfer->endHop(result)) {
-        case web_detail::Transfer::HopEnd::redirected: startHop(std::move(fetch)); break;
-        case web_detail::Transfer::HopEnd::finished: answer(*fetch, true); break;
-        case web_detail::Transfer::HopEnd::failed: answer(*fetch, false); break;
-      }
+      endHop(takeRunning(handle), result);
+    }
+  }
+
+  // A transfer that waits for a connection never calls its progress
+  // function, so the cancel flags are read here too.
+  void endCancelled() {
+    std::vector<CURL*> cancelled;
+    for (const auto& [handle, fetch] : running_) {
+      if (fetch->transfer->cancelled()) cancelled.push_back(handle);
+    }
+    for (CURL* handle : cancelled) endHop(takeRunning(handle), CURLE_ABORTED_BY_CALLBACK);
+  }
+
+  std::unique_ptr<PooledFetch> takeRunning(CURL* handle) {
+    curl_multi_remove_handle(multi_, handle);
+    auto found = running_.find(handle);
+    std::unique_ptr<PooledFetch> fetch = std::move(found->second);
+    running_.erase(found);
+    return fetch;
+  }
+
+  void endHop(std::unique_ptr<PooledFetch> fetch, CURLcode result) {
+    switch (fetch->transfer->endHop(result)) {
+      case web_detail::Transfer::HopEnd::redirected: startHop(std::move(fetch)); break;
+      case web_detail::Transfer::HopEnd::finished: answer(*fetch, true); break;
+      case web_detail::Transfer::HopEnd::failed: answer(*fetch, false); break;
     }
   }
 

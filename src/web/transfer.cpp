@@ -259,8 +259,7 @@ void Transfer::makeRoomFor(std::size_t length) {
 }
 
 int Transfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const std::atomic<bool>* cancelled = static_cast<Transfer*>(self)->cancelled_;
-  return cancelled != nullptr && cancelled->load() ? 1 : 0;  // non-zero ends the transfer
+  return static_cast<Transfer*>(self)->cancelled() ? 1 : 0;  // non-zero ends the transfer
 }
 
 std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {

@@ -41,6 +41,7 @@ class Transfer {
   void setBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
   // The transfer ends with an error once the flag turns true.
   void setCancelFlag(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
+  bool cancelled() const { return cancelled_ != nullptr && cancelled_->load(); }
   CURL* handle() const { return handle_; }
 
   // Runs the transfer, following redirects unless told not to; true when it

@@ -11,11 +11,13 @@ std::string RecordedRequest::header(const std::string& name) const {
 
 namespace {
 
-// Like a real server, a connection carries request after request, and the
-// server has threads to spare for the connections clients keep open. An
-// idle connection waits a second for its next request: plenty on loopback,
-// even behind a delaying relay, and no stop waits longer for the
-// connections a client keeps.
+// Like a real server, a connection carries request after request, the
+// server has threads to spare for the connections clients keep open, and it
+// sends without waiting for acknowledgements as nginx does on kept
+// connections (otherwise the last piece of each answer would wait for the
+// client's delayed one). An idle connection waits a second for its next
+// request: plenty on loopback, even behind a delaying relay, and no stop
+// waits longer for the connections a client keeps.
 constexpr std::size_t kRequestsPerConnection = 1000;
 constexpr time_t kIdleSeconds = 1;
 constexpr std::size_t kThreads = 16;
@@ -23,6 +25,7 @@ constexpr std::size_t kThreads = 16;
 std::unique_ptr<httplib::Server> configured(std::unique_ptr<httplib::Server> server) {
   server->set_keep_alive_max_count(kRequestsPerConnection);
   server->set_keep_alive_timeout(kIdleSeconds);
+  server->set_tcp_nodelay(true);
   server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   return server;
 }
@@ -64,7 +67,8 @@ std::vector<RecordedRequest> TestServer::requests() const {
 
 void TestServer::record(const httplib::Request& request) {
   std::lock_guard<std::mutex> guard(lock_);
-  requests_.push_back({request.method, request.target, request.version, request.headers, request.body});
+  requests_.push_back(
+      {request.method, request.target, request.version, request.headers, request.body, request.remote_port});
 }
 
 }  // namespace ganvor::testing

@@ -21,6 +21,7 @@ struct RecordedRequest {
   std::string version;
   httplib::Headers headers;
   std::string body;
+  int clientPort = 0;  // tells the connections apart
 
   std::size_t headerCount(const std::string& name) const { return headers.count(name); }
   std::string header(const std::string& name) const;

@@ -10,6 +10,7 @@
 #include "support/test_authority.h"
 #include "support/test_server.h"
 #include "text/cp936_literal.h"
+#include "web/fault_routes.h"
 #include "web/internet.h"
 
 namespace ganvor {
@@ -20,65 +21,10 @@ using testing::TestServer;
 
 Text asText(const Bytes& bytes) { return Text(bytes.begin(), bytes.end()); }
 
-const std::string kLargeBody = [] {
-  std::string body;
-  for (int i = 0; body.size() < 300000; ++i) body += std::to_string(i) + ",";
-  return body;
-}();
-
-// Routes every fault mode a page or picture fetch meets.
-void addShopRoutes(httplib::Server& server, const std::atomic<bool>& stopping) {
-  server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
-    response.status = 404;
-    response.set_content("<html>not here</html>", "text/html");
-  });
-  server.Get("/old", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new"); });
-  server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(kLargeBody, "text/plain");
-  });
-  server.Get("/cut", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(1000, "image/jpeg", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-      if (offset > 0) return false;  // breaks the connection after the first 400 bytes
-      sink.write(std::string(400, 'x').data(), 400);
-      return true;
-    });
-  });
-  server.Get("/unsized", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
-      if (offset >= kLargeBody.size()) {
-        sink.done();
-      } else {
-        std::size_t piece = std::min<std::size_t>(7000, kLargeBody.size() - offset);
-        sink.write(kLargeBody.data() + offset, piece);
-      }
-      return true;
-    });
-  });
-  server.Get("/stall", [&stopping](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(4, "text/plain", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
-      // Silence after the headers; a client that waits it out gets the whole body.
-      for (int i = 0; i < 400 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      sink.write("late", 4);
-      return true;
-    });
-  });
-  server.Get("/trickle", [&stopping](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(1000, "image/jpeg", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
-      // Two bytes a second: never slow enough to count as stalled.
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      sink.write("x", 1);
-      return !stopping;
-    });
-  });
-  server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-    response.set_content("page at " + request.path, "text/html");
-  });
-}
-
 class FetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    addShopRoutes(server.routes(), stopping);
+    testing::addFaultRoutes(server.routes(), stopping);
     server.start();
   }
   void TearDown() override {
@@ -162,12 +108,12 @@ TEST_F(FetchTest, BodiesOfEveryStatusAndRedirects) {
   EXPECT_EQ(moved.status, 200);
   EXPECT_EQ(moved.failure, "");
 
-  EXPECT_EQ(asText(fetchBytes(server.origin() + "/large")), kLargeBody);
+  EXPECT_EQ(asText(fetchBytes(server.origin() + "/large")), testing::kLargeBody);
 }
 
 TEST_F(FetchTest, BodyWithoutLengthIsReadToTheEnd) {
   FetchResponse response = fetchResponse(server.origin() + "/unsized");
-  EXPECT_EQ(asText(response.body), kLargeBody);
+  EXPECT_EQ(asText(response.body), testing::kLargeBody);
   EXPECT_TRUE(response.complete);
 }
 
@@ -206,7 +152,7 @@ TEST_F(FetchTest, LimitsEndAFetchAsIncomplete) {
   EXPECT_FALSE(capped.complete);
   EXPECT_LE(capped.body.size(), 1000u);
   EXPECT_EQ(capped.failure, "larger than the limit of 1000 bytes");
-  EXPECT_TRUE(fetchResponse(server.origin() + "/large", {.maxBodyBytes = kLargeBody.size()}).complete);
+  EXPECT_TRUE(fetchResponse(server.origin() + "/large", {.maxBodyBytes = testing::kLargeBody.size()}).complete);
 
   std::atomic<bool> cancelled = true;
   FetchResponse ended = fetchResponse(server.origin() + "/stall", {.cancelled = &cancelled});
@@ -264,7 +210,7 @@ testing::ServerCertificate SecureFetchTest::untrusted;
 TEST_F(SecureFetchTest, VerifiedServerAnswers) {
   TestServer server(trusted);
   std::atomic<bool> stopping{false};
-  addShopRoutes(server.routes(), stopping);
+  testing::addFaultRoutes(server.routes(), stopping);
   server.start();
   routeTo("shop.test", server);
   EXPECT_EQ(asText(fetchBytes("https://shop.test/item.htm?id=7")), "page at /item.htm");
@@ -294,8 +240,8 @@ TEST_F(SecureFetchTest, ManyThreadsFetchAtOnce) {
   TestServer secure(trusted);
   TestServer plain;
   std::atomic<bool> stopping{false};
-  addShopRoutes(secure.routes(), stopping);
-  addShopRoutes(plain.routes(), stopping);
+  testing::addFaultRoutes(secure.routes(), stopping);
+  testing::addFaultRoutes(plain.routes(), stopping);
   secure.start();
   plain.start();
   routeTo("shop.test", secure);

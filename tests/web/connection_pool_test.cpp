@@ -1,0 +1,173 @@
+#include "web/connection_pool.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/http2_server.h"
+#include "support/raw_server.h"
+#include "support/test_authority.h"
+#include "support/test_server.h"
+#include "web/fault_routes.h"
+#include "web/internet.h"
+
+namespace ganvor {
+namespace {
+
+using testing::TestServer;
+
+Text asText(const Bytes& bytes) { return Text(bytes.begin(), bytes.end()); }
+
+// Starts every fetch before it waits for the first answer.
+std::vector<FetchResponse> fetchAllAtOnce(const std::vector<std::string>& addresses, const FetchLimits& limits = {}) {
+  std::vector<std::future<FetchResponse>> pending;
+  for (const std::string& address : addresses) pending.push_back(fetchInPool(address, limits));
+  std::vector<FetchResponse> responses;
+  for (std::future<FetchResponse>& response : pending) responses.push_back(response.get());
+  return responses;
+}
+
+std::vector<std::string> numberedAddresses(const std::string& origin, int count) {
+  std::vector<std::string> addresses;
+  for (int i = 1; i <= count; ++i) addresses.push_back(origin + "/p" + std::to_string(i) + ".jpg");
+  return addresses;
+}
+
+class ConnectionPoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::addFaultRoutes(server.routes(), stopping);
+    server.start();
+  }
+  void TearDown() override {
+    stopping = true;
+    configureWeb(WebSettings{});
+  }
+
+  std::atomic<bool> stopping{false};
+  TestServer server;
+};
+
+// Whatever the server does, a pooled fetch ends as a fetch of its own would.
+TEST_F(ConnectionPoolTest, EndsAsAFetchOfItsOwnDoes) {
+  std::string refusedOrigin;
+  {
+    TestServer gone;
+    gone.start();
+    refusedOrigin = gone.origin();
+  }
+  struct Case {
+    std::string address;
+    FetchLimits limits;
+  };
+  const Case cases[] = {
+      {server.origin() + "/item.htm?id=1", {}},
+      {server.origin() + "/missing", {}},
+      {server.origin() + "/old", {}},
+      {server.origin() + "/large", {}},
+      {server.origin() + "/large", {.maxBodyBytes = 1000}},
+      {server.origin() + "/unsized", {}},
+      {server.origin() + "/cut", {}},
+      {refusedOrigin + "/x", {}},
+      {"ftp://127.0.0.1/x", {}},
+  };
+  for (const Case& c : cases) {
+    FetchResponse alone = fetchResponse(c.address, c.limits);
+    FetchResponse pooled = fetchInPool(c.address, c.limits).get();
+    EXPECT_EQ(pooled.status, alone.status) << c.address;
+    EXPECT_EQ(pooled.complete, alone.complete) << c.address;
+    EXPECT_EQ(pooled.failure, alone.failure) << c.address;
+    EXPECT_EQ(pooled.body.size(), alone.body.size()) << c.address;
+    EXPECT_TRUE(pooled.body == alone.body) << c.address;
+  }
+}
+
+TEST_F(ConnectionPoolTest, StallsTimeLimitsAndStopsEndAFetch) {
+  WebSettings settings;
+  settings.stallTimeout = std::chrono::seconds(1);
+  settings.transferTimeLimit = std::chrono::seconds(2);
+  configureWeb(settings);
+  std::atomic<bool> cancelled = true;
+  std::future<FetchResponse> stalled = fetchInPool(server.origin() + "/stall");
+  std::future<FetchResponse> trickling = fetchInPool(server.origin() + "/trickle");
+  std::future<FetchResponse> stopped = fetchInPool(server.origin() + "/stall", {.cancelled = &cancelled});
+  EXPECT_TRUE(stalled.get().failure.starts_with("Operation too slow"));
+  EXPECT_EQ(trickling.get().failure, "no answer within the time limit of 2 s");
+  EXPECT_EQ(stopped.get().failure, "stopped");
+}
+
+// Many fetches at once go over a few kept connections, one request after
+// another on each.
+TEST_F(ConnectionPoolTest, ManyFetchesShareAFewKeptConnections) {
+  const std::vector<std::string> addresses = numberedAddresses(server.origin(), 40);
+  std::vector<FetchResponse> responses = fetchAllAtOnce(addresses);
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    EXPECT_EQ(asText(responses[i].body), "page at /p" + std::to_string(i + 1) + ".jpg");
+  }
+  std::set<int> connections;
+  for (const testing::RecordedRequest& request : server.requests()) {
+    EXPECT_EQ(request.version, "HTTP/1.1");
+    EXPECT_EQ(request.header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    connections.insert(request.clientPort);
+  }
+  EXPECT_EQ(server.requests().size(), addresses.size());
+  EXPECT_LE(connections.size(), static_cast<std::size_t>(kConnectionsPerHost));
+}
+
+// A server that closes each connection after its answer without saying so,
+// and one that says it will keep none: every fetch still gets its answer.
+TEST(ConnectionPool, ServersThatKeepNoConnectionStillAnswerEveryFetch) {
+  testing::RawServer closing("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  TestServer refusing;
+  refusing.routes().set_keep_alive_max_count(1);
+  refusing.routes().Get(
+      ".*", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "image/jpeg"); });
+  refusing.start();
+  for (const std::string& origin : {"http://127.0.0.1:" + std::to_string(closing.port()), refusing.origin()}) {
+    for (const FetchResponse& response : fetchAllAtOnce(numberedAddresses(origin, 12))) {
+      EXPECT_TRUE(response.succeeded()) << origin << ": " << response.failure;
+      EXPECT_EQ(asText(response.body), "ok") << origin;
+    }
+  }
+  EXPECT_EQ(closing.requests().size(), 12u);
+  EXPECT_EQ(refusing.requests().size(), 12u);
+}
+
+// A server that offers HTTP/2 carries every fetch at once on one connection.
+TEST(ConnectionPool, Http2CarriesEveryFetchOnOneConnection) {
+  testing::TestAuthority authority;
+  const std::filesystem::path documents =
+      std::filesystem::temp_directory_path() / ("ganvor-h2-" + std::to_string(getpid()));
+  std::filesystem::create_directories(documents);
+  std::vector<std::string> bodies;
+  for (int i = 1; i <= 12; ++i) {
+    bodies.push_back(std::string(static_cast<std::size_t>(20000 * i), static_cast<char>('a' + i)));
+    std::ofstream(documents / ("p" + std::to_string(i) + ".jpg"), std::ios::binary) << bodies.back();
+  }
+  testing::Http2Server server(authority.issue({"img.test"}, "h2"), documents);
+  WebSettings settings;
+  settings.connectTo.push_back("img.test:443:127.0.0.1:" + std::to_string(server.port()));
+  settings.certificateAuthorityFile = authority.certificateFile();
+  configureWeb(settings);
+
+  std::vector<FetchResponse> responses = fetchAllAtOnce(numberedAddresses("https://img.test", 12));
+  configureWeb(WebSettings{});
+  std::filesystem::remove_all(documents);
+  for (std::size_t i = 0; i < responses.size(); ++i) {
+    EXPECT_TRUE(responses[i].succeeded()) << responses[i].failure;
+    EXPECT_TRUE(asText(responses[i].body) == bodies[i]) << i;
+  }
+  std::set<int> connections;
+  for (const testing::Http2Server::Request& request : server.requests()) connections.insert(request.connection);
+  EXPECT_EQ(server.requests().size(), 12u);
+  EXPECT_EQ(connections.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ganvor

@@ -1,0 +1,62 @@
+#include "web/fault_routes.h"
+
+#include <chrono>
+#include <thread>
+
+namespace ganvor::testing {
+
+const std::string kLargeBody = [] {
+  std::string body;
+  for (int i = 0; body.size() < 300000; ++i) body += std::to_string(i) + ",";
+  return body;
+}();
+
+void addFaultRoutes(httplib::Server& server, const std::atomic<bool>& stopping) {
+  server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+    response.set_content("<html>not here</html>", "text/html");
+  });
+  server.Get("/old", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new"); });
+  server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(kLargeBody, "text/plain");
+  });
+  server.Get("/cut", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1000, "image/jpeg", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;  // breaks the connection after the first 400 bytes
+      sink.write(std::string(400, 'x').data(), 400);
+      return true;
+    });
+  });
+  server.Get("/unsized", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+      if (offset >= kLargeBody.size()) {
+        sink.done();
+      } else {
+        std::size_t piece = std::min<std::size_t>(7000, kLargeBody.size() - offset);
+        sink.write(kLargeBody.data() + offset, piece);
+      }
+      return true;
+    });
+  });
+  server.Get("/stall", [&stopping](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(4, "text/plain", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
+      // Silence after the headers; a client that waits it out gets the whole body.
+      for (int i = 0; i < 400 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      sink.write("late", 4);
+      return true;
+    });
+  });
+  server.Get("/trickle", [&stopping](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(1000, "image/jpeg", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
+      // Two bytes a second: never slow enough to count as stalled.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      sink.write("x", 1);
+      return !stopping;
+    });
+  });
+  server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content("page at " + request.path, "text/html");
+  });
+}
+
+}  // namespace ganvor::testing

@@ -260,6 +260,10 @@ class DownloadTest : public PipelineTest {
     routes.Get("/img/(.+)", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
     });
+    routes.Get("/slow/(.+)", [](const httplib::Request& request, httplib::Response& response) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
+    });
     server.start();
     host = "127.0.0.1:" + std::to_string(server.port());
   }
@@ -330,6 +334,21 @@ TEST_F(DownloadTest, EveryWorkerWritesItsFolderAndTheBusyStateEndsOnce) {
   EXPECT_EQ(texts.back(), kDone);
   EXPECT_EQ(pipeline.task().totalCount, 12);
   EXPECT_EQ(pipeline.progress().failedCount, 0);
+}
+
+// Pictures are fetched several at a time but written in the page's order, so
+// of two with the same name the later one stays, even when the earlier one
+// arrives last.
+TEST_F(DownloadTest, OfTwoPicturesWithOneNameTheLaterStaysHoweverTheyArrive) {
+  window->ticked = {.attributeImages = true};
+  filled.title = "同名"_cp936;
+  filled.attributeImageUrls = {"http://" + host + "/slow/a1.jpg", image("a2.jpg"), image("a3.jpg")};
+  filled.attributeNames = {"红色"_cp936, "红色"_cp936, "蓝色"_cp936};
+  download(kTmallLink);
+
+  EXPECT_EQ(treeOf(itemFolder("同名")), (std::vector<std::string>{"属性图/", "属性图/红色.jpg", "属性图/蓝色.jpg"}));
+  EXPECT_EQ(contentOf(itemFolder("同名") / "属性图" / "红色.jpg"), pictureBytes("a2.jpg"));
+  EXPECT_EQ(statusTexts(), (std::vector<Text>{joinText({kBusy, "33%"}), joinText({kBusy, "66%"}), Text(kDone)}));
 }
 
 TEST_F(DownloadTest, ASecondDownloadOfTheItemEmptiesItsFoldersFirst) {

@@ -6,8 +6,9 @@
 // so curl fetches them all with --parallel --parallel-max 6. On plain
 // loopback, and at a round trip of 50 ms, where ganvor-cli also runs limited
 // to one new connection per picture and one picture per category at a time,
-// as it fetched before the pool. Wall time and peak memory, in one run. Then
-// the peak memory of ganvor-cli while three hostile pictures arrive at once.
+// as it fetched before the pool; and at 50 ms with the pictures on nghttpd,
+// over HTTP/2. Wall time and peak memory, in one run. Then the peak memory
+// of ganvor-cli while three hostile pictures arrive at once.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +24,10 @@
 #include "ganvor/endpoints.h"
 #include "ratio_reporter.h"
 #include "sample_shop.h"
+#include "support/delaying_relay.h"
+#include "support/http2_server.h"
+#include "support/test_authority.h"
+#include "web/connection_pool.h"
 
 extern char** environ;
 
@@ -43,12 +48,54 @@ sample::SampleShop& distantShop() {
   return shop;
 }
 
-std::vector<std::string> routingArguments(const sample::SampleShop& shop, const std::string& connectToFlag,
-                                          const std::string& caFlag) {
+// Where the program and curl find the hosts, and the authority that vouches for them.
+struct Route {
+  std::vector<std::string> connectTo;
+  std::string authorityFile;
+};
+
+Route routeTo(const sample::SampleShop& shop) {
   WebSettings settings = shop.webSettings();
+  return {settings.connectTo, settings.certificateAuthorityFile};
+}
+Route nearRoute() { return routeTo(nearShop()); }
+Route distantRoute() { return routeTo(distantShop()); }
+
+std::string contentOf(const fs::path& file) {
+  std::string content(fs::file_size(file), '\0');
+  std::ifstream(file, std::ios::binary).read(content.data(), static_cast<std::streamsize>(content.size()));
+  return content;
+}
+
+// The distant shop, with the pictures on nghttpd at the same distance, as
+// the platforms' picture hosts serve them: over HTTP/2.
+Route distantHttp2Route() {
+  static const Route route = [] {
+    static testing::TestAuthority authority;
+    const fs::path documents = outputFolder() / "h2";
+    fs::create_directories(documents / "sample");
+    for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
+      for (const std::string& picture : pictures) {
+        std::ofstream(documents / "sample" / picture, std::ios::binary) << nearShop().picture(picture);
+      }
+    }
+    static testing::Http2Server server(authority.issue({"img.alicdn.com"}, "pictures"), documents);
+    static testing::DelayingRelay relay(server.port(), {std::chrono::milliseconds(50), 0});
+    const Route shop = distantRoute();
+    const fs::path bothAuthorities = outputFolder() / "authorities.pem";
+    std::ofstream(bothAuthorities) << contentOf(shop.authorityFile) << contentOf(authority.certificateFile());
+    // The first entry for a host decides.
+    Route pictures{{"img.alicdn.com:443:127.0.0.1:" + std::to_string(relay.port())}, bothAuthorities.string()};
+    pictures.connectTo.insert(pictures.connectTo.end(), shop.connectTo.begin(), shop.connectTo.end());
+    return pictures;
+  }();
+  return route;
+}
+
+std::vector<std::string> routingArguments(const Route& route) {
   std::vector<std::string> arguments;
-  for (const std::string& entry : settings.connectTo) arguments.insert(arguments.end(), {connectToFlag, entry});
-  arguments.insert(arguments.end(), {caFlag, settings.certificateAuthorityFile});
+  for (const std::string& entry : route.connectTo) arguments.insert(arguments.end(), {"--connect-to", entry});
+  arguments.insert(arguments.end(), {"--cacert", route.authorityFile});
   return arguments;
 }
 
@@ -75,9 +122,12 @@ long peakOfRun(const std::vector<std::string>& command, int expectedStatus = 0) 
   if (result != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
     return -1;
   }
-  long peakKiB = -1;
-  std::ifstream(peakFile) >> peakKiB;
-  return peakKiB;
+  // The peak is the last word: before it time notes a status other than 0.
+  std::ifstream report(peakFile);
+  std::string word;
+  std::string last;
+  while (report >> word) last = word;
+  return last.empty() ? -1 : std::stol(last);
 }
 
 void report(benchmark::State& state, long peakKiB) {
@@ -85,18 +135,18 @@ void report(benchmark::State& state, long peakKiB) {
   state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
-std::vector<std::string> cliCommand(const sample::SampleShop& shop, const std::string& link,
+std::vector<std::string> cliCommand(const Route& route, const std::string& link,
                                     const std::vector<std::string>& options = {}) {
   std::vector<std::string> command{GANVOR_CLI, "--dir", outputFolder().string()};
-  for (const std::string& argument : routingArguments(shop, "--connect-to", "--cacert")) command.push_back(argument);
+  for (const std::string& argument : routingArguments(route)) command.push_back(argument);
   command.insert(command.end(), options.begin(), options.end());
   command.push_back(link);
   return command;
 }
 
-void ganvorCli(benchmark::State& state, sample::SampleShop& (*shop)(), std::vector<std::string> options) {
+void ganvorCli(benchmark::State& state, Route (*route)(), std::vector<std::string> options) {
   long peak = 0;
-  for (auto _ : state) peak = peakOfRun(cliCommand(shop(), sample::largeOffer().link, options));
+  for (auto _ : state) peak = peakOfRun(cliCommand(route(), sample::largeOffer().link, options));
   report(state, peak);
 }
 
@@ -105,7 +155,7 @@ void ganvorCli(benchmark::State& state, sample::SampleShop& (*shop)(), std::vect
 // each is cut at the picture limit and counted as failed (exit status 1).
 void hostilePictures(benchmark::State& state) {
   long peak = 0;
-  for (auto _ : state) peak = peakOfRun(cliCommand(nearShop(), "https://detail.1688.com/offer/3998.html"), 1);
+  for (auto _ : state) peak = peakOfRun(cliCommand(nearRoute(), "https://detail.1688.com/offer/3998.html"), 1);
   report(state, peak);
 }
 
@@ -118,16 +168,17 @@ std::vector<std::string> pageAddresses() {
 }
 
 // curl fetching the same addresses: the pages one after the other, as over
-// HTTP/1.0, then the pictures side by side.
-void curlParallel(benchmark::State& state, sample::SampleShop& (*shop)()) {
+// HTTP/1.0, then the pictures six at a time, as the pool runs them (over
+// HTTP/2 curl puts its six on one connection, the pool on six).
+void curlParallel(benchmark::State& state, Route (*route)()) {
   const fs::path folder = outputFolder() / "curl";
   std::vector<std::string> command{"curl", "-s", "-f", "--output-dir", folder.string()};
-  for (const std::string& argument : routingArguments(shop(), "--connect-to", "--cacert")) command.push_back(argument);
+  for (const std::string& argument : routingArguments(route())) command.push_back(argument);
   std::vector<std::string> pagesCommand = command;
   pagesCommand.push_back("--http1.0");
   for (const std::string& address : pageAddresses()) pagesCommand.insert(pagesCommand.end(), {"-o", "page", address});
   std::vector<std::string> picturesCommand = command;
-  picturesCommand.insert(picturesCommand.end(), {"--parallel", "--parallel-max", "6"});
+  picturesCommand.insert(picturesCommand.end(), {"--parallel", "--parallel-max", std::to_string(kConnectionsPerHost)});
   int number = 0;
   for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
     for (const std::string& picture : pictures) {
@@ -145,8 +196,10 @@ void curlParallel(benchmark::State& state, sample::SampleShop& (*shop)()) {
   report(state, peak);
 }
 
-// Both draw on pictures the shop has already made, so neither pays for drawing them.
+// Both draw on pictures the shops have already made and nghttpd already
+// has, so neither pays for making them.
 void warmUp() {
+  distantHttp2Route();
   for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
     for (const std::string& picture : pictures) {
       nearShop().picture(picture);
@@ -163,13 +216,15 @@ void measure(benchmark::internal::Benchmark* benchmark, int runs) {
 void registerBenchmarks() {
   const std::vector<std::string> usual;
   const std::vector<std::string> oneConnectionPerCategory = {"--pictures-ahead", "1", "--fresh-connections"};
-  measure(benchmark::RegisterBenchmark("item/ganvor-cli", ganvorCli, nearShop, usual), 5);
-  measure(benchmark::RegisterBenchmark("item/curl", curlParallel, nearShop), 5);
-  measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli", ganvorCli, distantShop, usual), 5);
-  measure(benchmark::RegisterBenchmark("item/50ms/curl", curlParallel, distantShop), 5);
-  measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli-one-connection-per-category", ganvorCli, distantShop,
+  measure(benchmark::RegisterBenchmark("item/ganvor-cli", ganvorCli, nearRoute, usual), 5);
+  measure(benchmark::RegisterBenchmark("item/curl", curlParallel, nearRoute), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli", ganvorCli, distantRoute, usual), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/curl", curlParallel, distantRoute), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli-one-connection-per-category", ganvorCli, distantRoute,
                                        oneConnectionPerCategory),
           1);
+  measure(benchmark::RegisterBenchmark("item/50ms-http2/ganvor-cli", ganvorCli, distantHttp2Route, usual), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms-http2/curl", curlParallel, distantHttp2Route), 5);
   measure(benchmark::RegisterBenchmark("item/three-hostile-pictures", hostilePictures), 3);
 }
 
@@ -185,7 +240,9 @@ int main(int argc, char** argv) {
        {"at 50 ms", "item/50ms/ganvor-cli/iterations:5/real_time", "item/50ms/curl/iterations:5/real_time"},
        {"one connection per category against the pool, at 50 ms",
         "item/50ms/ganvor-cli-one-connection-per-category/iterations:1/real_time",
-        "item/50ms/ganvor-cli/iterations:5/real_time"}});
+        "item/50ms/ganvor-cli/iterations:5/real_time"},
+       {"at 50 ms, pictures over HTTP/2", "item/50ms-http2/ganvor-cli/iterations:5/real_time",
+        "item/50ms-http2/curl/iterations:5/real_time"}});
   fs::remove_all(outputFolder());
   return result;
 }

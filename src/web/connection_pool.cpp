@@ -1,5 +1,6 @@
 #include "web/connection_pool.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,9 @@ namespace {
 // picture hosts an item draws on.
 constexpr long kKeptConnections = 4 * kConnectionsPerHost;
 
+// Transfers running at once, one on each connection a host gets; the others
+// wait their turn in the pool.
+constexpr std::size_t kTransfersAtOnce = kConnectionsPerHost;
 constexpr int kCancelCheckMs = 100;
 constexpr int kIdleWaitMs = 60 * 1000;
 
@@ -47,29 +51,42 @@ class ConnectionPool {
   ConnectionPool() : multi_(curl_multi_init()) {
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
     curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
+    // One request at a time on each connection, HTTP/2 too: with several
+    // streams at once on one HTTP/2 connection, Debian 12's libcurl (7.88)
+    // now and then leaves the last of them unread although the server sent
+    // them whole, until they count as stalled. The curl tool does the same
+    // (5 of 12 runs of 36 pictures at once from nghttpd).
+    curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
     std::thread([this] { run(); }).detach();
   }
 
   [[noreturn]] void run() {
     for (;;) {
-      startHandedOver();
+      takeHandedOver();
+      startWaiting();
       int running = 0;
       curl_multi_perform(multi_, &running);
       answerFinished();
       endCancelled();
+      startWaiting();
       // Wakes for the transfers' sockets, libcurl's own timers and handOver,
       // and often enough to see a cancel flag turn.
       curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleWaitMs : kCancelCheckMs, nullptr);
     }
   }
 
-  void startHandedOver() {
-    std::vector<std::unique_ptr<PooledFetch>> fetches;
-    {
-      std::lock_guard lock(lock_);
-      fetches.swap(handedOver_);
+  void takeHandedOver() {
+    std::lock_guard lock(lock_);
+    for (std::unique_ptr<PooledFetch>& fetch : handedOver_) waiting_.push_back(std::move(fetch));
+    handedOver_.clear();
+  }
+
+  void startWaiting() {
+    while (running_.size() < kTransfersAtOnce && !waiting_.empty()) {
+      std::unique_ptr<PooledFetch> fetch = std::move(waiting_.front());
+      waiting_.pop_front();
+      startHop(std::move(fetch));
     }
-    for (std::unique_ptr<PooledFetch>& fetch : fetches) startHop(std::move(fetch));
   }
 
   void startHop(std::unique_ptr<PooledFetch> fetch) {
@@ -92,9 +109,14 @@ class ConnectionPool {
     }
   }
 
-  // A transfer that waits for a connection never calls its progress
-  // function, so the cancel flags are read here too.
+  // A transfer that waits for its turn or a connection never calls its
+  // progress function, so the cancel flags are read here too.
   void endCancelled() {
+    std::erase_if(waiting_, [this](std::unique_ptr<PooledFetch>& fetch) {
+      if (!fetch->transfer->cancelled()) return false;
+      endHop(std::move(fetch), CURLE_ABORTED_BY_CALLBACK);
+      return true;
+    });
     std::vector<CURL*> cancelled;
     for (const auto& [handle, fetch] : running_) {
       if (fetch->transfer->cancelled()) cancelled.push_back(handle);
@@ -124,8 +146,10 @@ class ConnectionPool {
 
   CURLM* multi_;
   std::mutex lock_;
-  std::vector<std::unique_ptr<PooledFetch>> handedOver_;   // under lock_
-  std::map<CURL*, std::unique_ptr<PooledFetch>> running_;  // the pool's thread only
+  std::vector<std::unique_ptr<PooledFetch>> handedOver_;  // under lock_
+  // The pool's thread only:
+  std::deque<std::unique_ptr<PooledFetch>> waiting_;
+  std::map<CURL*, std::unique_ptr<PooledFetch>> running_;
 };
 
 std::future<FetchResponse> answered(FetchResponse response) {
@@ -148,10 +172,6 @@ std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimi
   if (webSettings().freshConnections) {
     curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-  } else {
-    // Waits for a connection that may turn out to carry several requests at
-    // once rather than opening another at once.
-    curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
   }
   std::future<FetchResponse> response = fetch->response.get_future();
   ConnectionPool::instance().handOver(std::move(fetch));

@@ -1,9 +1,8 @@
 // Pictures fetched side by side over the process's one pool of kept
-// connections: a connection to a host carries one request after another
-// (keep-alive), TLS sessions are resumed, and a server that offers HTTP/2
-// through ALPN carries many requests at once on one connection. Pages, the
-// description services and the notice page keep fetchResponse and its one
-// connection per fetch.
+// connections: a connection to a host carries one request after another,
+// over HTTP/1.1 with keep-alive or over HTTP/2 where the server offers it
+// through ALPN, and TLS sessions are resumed. Pages, the description services
+// and the notice page keep fetchResponse and its one connection per fetch.
 #pragma once
 
 #include <future>
@@ -14,7 +13,7 @@
 namespace ganvor {
 
 // At most this many connections to one host at a time, as browsers keep;
-// further requests to it wait for one of them.
+// and as many transfers run at once, the others waiting their turn.
 inline constexpr long kConnectionsPerHost = 6;
 
 // Starts the GET of fetchResponse, over HTTP/1.1 or HTTP/2 and through the

@@ -88,14 +88,17 @@ TEST_F(ConnectionPoolTest, EndsAsAFetchOfItsOwnDoes) {
   }
 }
 
+// Each fetch takes the settings of the moment it starts.
 TEST_F(ConnectionPoolTest, StallsTimeLimitsAndStopsEndAFetch) {
-  WebSettings settings;
-  settings.stallTimeout = std::chrono::seconds(1);
-  settings.transferTimeLimit = std::chrono::seconds(2);
-  configureWeb(settings);
-  std::atomic<bool> cancelled = true;
+  WebSettings stallSoon;
+  stallSoon.stallTimeout = std::chrono::seconds(1);
+  configureWeb(stallSoon);
   std::future<FetchResponse> stalled = fetchInPool(server.origin() + "/stall");
+  WebSettings endSoon;
+  endSoon.transferTimeLimit = std::chrono::seconds(2);
+  configureWeb(endSoon);
   std::future<FetchResponse> trickling = fetchInPool(server.origin() + "/trickle");
+  std::atomic<bool> cancelled = true;
   std::future<FetchResponse> stopped = fetchInPool(server.origin() + "/stall", {.cancelled = &cancelled});
   EXPECT_TRUE(stalled.get().failure.starts_with("Operation too slow"));
   EXPECT_EQ(trickling.get().failure, "no answer within the time limit of 2 s");
@@ -139,15 +142,18 @@ TEST(ConnectionPool, ServersThatKeepNoConnectionStillAnswerEveryFetch) {
   EXPECT_EQ(refusing.requests().size(), 12u);
 }
 
-// A server that offers HTTP/2 carries every fetch at once on one connection.
-TEST(ConnectionPool, Http2CarriesEveryFetchOnOneConnection) {
+// A server that speaks nothing but HTTP/2 answers every fetch, as many as
+// three categories keep ahead, each picture whole, over a few kept
+// connections.
+TEST(ConnectionPool, Http2ServerAnswersEveryFetchOverKeptConnections) {
   testing::TestAuthority authority;
   const std::filesystem::path documents =
       std::filesystem::temp_directory_path() / ("ganvor-h2-" + std::to_string(getpid()));
   std::filesystem::create_directories(documents);
   std::vector<std::string> bodies;
-  for (int i = 1; i <= 12; ++i) {
-    bodies.push_back(std::string(static_cast<std::size_t>(20000 * i), static_cast<char>('a' + i)));
+  const int count = 3 * WebSettings().picturesAhead;
+  for (int i = 1; i <= count; ++i) {
+    bodies.push_back(std::string(static_cast<std::size_t>(100000 + 97 * i), static_cast<char>('a' + i % 26)));
     std::ofstream(documents / ("p" + std::to_string(i) + ".jpg"), std::ios::binary) << bodies.back();
   }
   testing::Http2Server server(authority.issue({"img.test"}, "h2"), documents);
@@ -156,7 +162,7 @@ TEST(ConnectionPool, Http2CarriesEveryFetchOnOneConnection) {
   settings.certificateAuthorityFile = authority.certificateFile();
   configureWeb(settings);
 
-  std::vector<FetchResponse> responses = fetchAllAtOnce(numberedAddresses("https://img.test", 12));
+  std::vector<FetchResponse> responses = fetchAllAtOnce(numberedAddresses("https://img.test", count));
   configureWeb(WebSettings{});
   std::filesystem::remove_all(documents);
   for (std::size_t i = 0; i < responses.size(); ++i) {
@@ -165,8 +171,8 @@ TEST(ConnectionPool, Http2CarriesEveryFetchOnOneConnection) {
   }
   std::set<int> connections;
   for (const testing::Http2Server::Request& request : server.requests()) connections.insert(request.connection);
-  EXPECT_EQ(server.requests().size(), 12u);
-  EXPECT_EQ(connections.size(), 1u);
+  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(count));
+  EXPECT_LE(connections.size(), static_cast<std::size_t>(kConnectionsPerHost));
 }
 
 }  // namespace

@@ -18,17 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int connectTo(int port) {
-  int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (socketFd >= 0 && connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socketFd;
-  if (socketFd >= 0) close(socketFd);
-  return -1;
-}
-
 void sendAll(int socketFd, const std::string& bytes) {
   for (std::size_t sent = 0; sent < bytes.size();) {
     ssize_t count = send(socketFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -138,7 +127,7 @@ void DelayingRelay::acceptConnections() {
     if (poll(&waiting, 1, 50) <= 0) continue;
     int client = accept(listener_, nullptr, nullptr);
     if (client < 0) continue;
-    int server = connectTo(targetPort_);
+    int server = connectToLoopback(targetPort_);
     if (server < 0) {
       close(client);
       continue;

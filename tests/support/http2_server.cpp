@@ -1,11 +1,8 @@
 #include "support/http2_server.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,14 +20,9 @@ namespace ganvor::testing {
 namespace {
 
 bool takesConnections(int port) {
-  int socketFd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  bool connected = connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(socketFd);
-  return connected;
+  int socketFd = connectToLoopback(port);
+  if (socketFd >= 0) close(socketFd);
+  return socketFd >= 0;
 }
 
 // A loopback port free a moment ago.

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace ganvor::testing {
@@ -22,6 +23,17 @@ int listenOnLoopback(int& port, int backlog) {
   }
   port = ntohs(address.sin_port);
   return listener;
+}
+
+int connectToLoopback(int port) {
+  int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (socketFd >= 0 && connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return socketFd;
+  if (socketFd >= 0) close(socketFd);
+  return -1;
 }
 
 }  // namespace ganvor::testing

@@ -39,20 +39,7 @@ std::vector<std::string> numberedAddresses(const std::string& origin, int count)
   return addresses;
 }
 
-class ConnectionPoolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::addFaultRoutes(server.routes(), stopping);
-    server.start();
-  }
-  void TearDown() override {
-    stopping = true;
-    configureWeb(WebSettings{});
-  }
-
-  std::atomic<bool> stopping{false};
-  TestServer server;
-};
+class ConnectionPoolTest : public testing::FaultServerTest {};
 
 // Whatever the server does, a pooled fetch ends as a fetch of its own would.
 TEST_F(ConnectionPoolTest, EndsAsAFetchOfItsOwnDoes) {

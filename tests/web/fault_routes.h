@@ -4,10 +4,14 @@
 // at PATH".
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <string>
+
+#include "support/test_server.h"
+#include "web/internet.h"
 
 namespace ganvor::testing {
 
@@ -16,5 +20,22 @@ extern const std::string kLargeBody;
 
 // The stall and the trickle end early once `stopping` turns true.
 void addFaultRoutes(httplib::Server& server, const std::atomic<bool>& stopping);
+
+// A test with a plain server that answers with the fault routes; the web
+// settings go back to their defaults after it.
+class FaultServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    addFaultRoutes(server.routes(), stopping);
+    server.start();
+  }
+  void TearDown() override {
+    stopping = true;
+    configureWeb(WebSettings{});
+  }
+
+  std::atomic<bool> stopping{false};
+  TestServer server;
+};
 
 }  // namespace ganvor::testing

@@ -21,20 +21,7 @@ using testing::TestServer;
 
 Text asText(const Bytes& bytes) { return Text(bytes.begin(), bytes.end()); }
 
-class FetchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::addFaultRoutes(server.routes(), stopping);
-    server.start();
-  }
-  void TearDown() override {
-    stopping = true;
-    configureWeb(WebSettings{});
-  }
-
-  std::atomic<bool> stopping{false};
-  TestServer server;
-};
+class FetchTest : public testing::FaultServerTest {};
 
 TEST_F(FetchTest, SendsAPlainHttp10Get) {
   EXPECT_EQ(asText(fetchBytes(server.origin() + "/item.htm?id=1")), "page at /item.htm");

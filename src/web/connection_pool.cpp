@@ -55,7 +55,8 @@ class ConnectionPool {
     // streams at once on one HTTP/2 connection, Debian 12's libcurl (7.88)
     // now and then leaves the last of them unread although the server sent
     // them whole, until they count as stalled. The curl tool does the same
-    // (5 of 12 runs of 36 pictures at once from nghttpd).
+    // (6 of 12 runs of 36 pictures at once from nghttpd stalled, 1 of 12 with
+    // 12 at once, none with 6).
     curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
     std::thread([this] { run(); }).detach();
   }

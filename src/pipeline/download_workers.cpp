@@ -30,7 +30,10 @@ Text reasonOf(std::error_code error) { return error ? utf8ToLocal(error.message(
 class FetchesAhead {
  public:
   FetchesAhead(const std::vector<PlannedFile>& files, const std::atomic<bool>& stopping)
-      : files_(files), stopping_(stopping), responses_(files.size()) {}
+      : files_(files),
+        stopping_(stopping),
+        ahead_(static_cast<std::size_t>(std::max(1, webSettings().picturesAhead))),
+        responses_(files.size()) {}
   FetchesAhead(const FetchesAhead&) = delete;
   FetchesAhead& operator=(const FetchesAhead&) = delete;
 
@@ -43,8 +46,7 @@ class FetchesAhead {
 
   // The response for the file at the index; files are taken in order.
   FetchResponse take(std::size_t index) {
-    std::size_t ahead = static_cast<std::size_t>(std::max(1, webSettings().picturesAhead));
-    for (; started_ < files_.size() && started_ < index + ahead; ++started_) {
+    for (; started_ < files_.size() && started_ < index + ahead_; ++started_) {
       const PlannedFile& file = files_[started_];
       if (!file.content) responses_[started_] = fetchInPool(file.address, {kMaxPictureBytes, &stopping_});
     }
@@ -54,6 +56,7 @@ class FetchesAhead {
  private:
   const std::vector<PlannedFile>& files_;
   const std::atomic<bool>& stopping_;
+  const std::size_t ahead_;
   std::vector<std::future<FetchResponse>> responses_;
   std::size_t started_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ namespace {
 using testing::TestServer;
 
 Text asText(const Bytes& bytes) { return Text(bytes.begin(), bytes.end()); }
+
+// libcurl names how long a failed connect took, which differs from run to run.
+std::string withoutTimings(const std::string& failure) {
+  return std::regex_replace(failure, std::regex("after [0-9]+ ms"), "after some ms");
+}
 
 // Starts every fetch before it waits for the first answer.
 std::vector<FetchResponse> fetchAllAtOnce(const std::vector<std::string>& addresses, const FetchLimits& limits = {}) {
@@ -69,7 +75,7 @@ TEST_F(ConnectionPoolTest, EndsAsAFetchOfItsOwnDoes) {
     FetchResponse pooled = fetchInPool(c.address, c.limits).get();
     EXPECT_EQ(pooled.status, alone.status) << c.address;
     EXPECT_EQ(pooled.complete, alone.complete) << c.address;
-    EXPECT_EQ(pooled.failure, alone.failure) << c.address;
+    EXPECT_EQ(withoutTimings(pooled.failure), withoutTimings(alone.failure)) << c.address;
     EXPECT_EQ(pooled.body.size(), alone.body.size()) << c.address;
     EXPECT_TRUE(pooled.body == alone.body) << c.address;
   }

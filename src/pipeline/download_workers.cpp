@@ -100,9 +100,10 @@ void DownloadBoard::setTaskStatus(Text status) {
   taskStatus_ = std::move(status);
 }
 
-void DownloadBoard::startDownloads(int row, std::vector<DownloadJob> jobs) {
+void DownloadBoard::startDownloads(int row, std::vector<DownloadJob> jobs, Text remark) {
   auto item = std::make_shared<ItemProgress>();
   item->row = row;
+  item->remark = std::move(remark);
   item->counts.totalCount = plannedDownloadCount(jobs);
   item->counts.remainingCount = item->counts.totalCount;
   {
@@ -210,7 +211,7 @@ void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, c
 
 // With the progress lock held.
 void DownloadBoard::finishItem(const ItemProgress& item, std::string_view rowText) {
-  window_->setRowStatus(item.row, Text(rowText));
+  window_->setRowStatus(item.row, joinText({rowText, item.remark}));
   taskStatus_ = "下载完成"_cp936;
 }
 

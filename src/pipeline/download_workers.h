@@ -51,8 +51,9 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   void setTaskStatus(Text status);
 
   // Starts one worker per job for the item shown in the row. A plan without
-  // a single file ends the busy state at once.
-  void startDownloads(int row, std::vector<DownloadJob> jobs);
+  // a single file ends the busy state at once. The remark follows the row's
+  // last text.
+  void startDownloads(int row, std::vector<DownloadJob> jobs, Text remark = {});
 
   // Ends the item shown in the row before any download, with the text in its
   // status cell and the item counted as failed: its page never arrived.
@@ -73,6 +74,7 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
  private:
   struct ItemProgress {
     int row = 0;
+    Text remark;
     DownloadProgress counts;
     std::vector<FailedFile> failedFiles;
     std::set<Text> preparedFolders;  // under folderLock_

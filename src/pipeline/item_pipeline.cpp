@@ -5,6 +5,8 @@
 #include "os/file_system.h"
 #include "os/known_folders.h"
 #include "pipeline/link_recognition.h"
+#include "pipeline/responsive.h"
+#include "pipeline/saved_page.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
@@ -19,20 +21,34 @@ Text defaultDownloadDirectory() {
   return joinText({utf8ToLocal(desktop), "电商宝贝图"_cp936});
 }
 
-ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, PlatformTable platforms)
-    : window_(std::move(window)), platforms_(std::move(platforms)), board_(std::make_shared<DownloadBoard>(window_)) {}
+ItemPipeline::ItemPipeline(std::shared_ptr<ItemWindow> window, PlatformTable platforms, PageFetch fetchPage)
+    : window_(std::move(window)),
+      platforms_(std::move(platforms)),
+      fetchPage_(fetchPage ? std::move(fetchPage) : [](const Text& address) { return fetchResponse(address); }),
+      board_(std::make_shared<DownloadBoard>(window_)) {}
 
 ItemPipeline::~ItemPipeline() {
   board_->stopDownloads();
   board_->waitForWorkers();
 }
 
-void ItemPipeline::recognizeLink() {
+void ItemPipeline::recognizeLink() { dispatch(window_->itemLink(), std::nullopt); }
+
+void ItemPipeline::openSavedPage(const Bytes& page) {
+  Text link = window_->itemLink();
+  if (link.empty()) link = itemLinkInPage(platforms_, page);
+  if (link.empty()) {
+    window_->showMessage("网页中没有找到宝贝链接，请把宝贝链接粘贴到链接框后再打开网页"_cp936);
+    return;
+  }
+  dispatch(link, page);
+}
+
+void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedPage) {
   if (!window_->tickedCategories().any()) {
     window_->showMessage("您未选择下载类型图片!"_cp936);
     return;
   }
-  Text link = window_->itemLink();
   ItemLink item = recognizeItemLink(platforms_, link);
   const Platform* platform = platformOf(platforms_, link);
   if (platform) task_.itemId = item.itemId;
@@ -53,7 +69,32 @@ void ItemPipeline::recognizeLink() {
   dispatchedItemId_ = task_.itemId;
   dispatchedPlatform_ = platform;
   board_->setTaskStatus(Text("正在下载"_cp936));
-  platform->analyse(*this, item.address);
+  task_.clearAllButItemId();
+  if (std::optional<Text> page = itemPage(item.address, savedPage)) platform->analyse(*this, item.address, *page);
+}
+
+// A page that arrived with an error status can still show where it came
+// from; one that names no sign is gone when the server says so.
+std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::optional<Bytes>& savedPage) {
+  const Platform& platform = *dispatchedPlatform_;
+  FetchResponse response;
+  if (savedPage) {
+    response.body = inPageCharset(*savedPage, platform.pageCharset);
+    response.finalAddress = itemAddress;
+  } else {
+    response = fetchResponsively(*this, [this, &itemAddress] { return fetchPage_(itemAddress); });
+  }
+  Text page = response.succeeded() || savedPage ? platform.readPage(response.body) : Text();
+  PageVerdict verdict = judgeItemPage(platform.signs, response.finalAddress, page);
+  if (verdict == PageVerdict::item && !savedPage && !response.succeeded()) {
+    bool gone = response.status == 404 || response.status == 410;
+    verdict = gone ? PageVerdict::gone : PageVerdict::notFetched;
+  }
+  if (verdict == PageVerdict::item) return page;
+  Text reason = response.failure.empty() ? verdictReason(verdict) : response.failure;
+  Text cameFrom = response.finalAddress.empty() ? itemAddress : response.finalAddress;
+  endWithoutItem(itemAddress, verdict, {Text(), Text(), cameFrom, reason});
+  return std::nullopt;
 }
 
 void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress) {
@@ -61,10 +102,10 @@ void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Tex
   listedItemIds_.push_back(dispatchedItemId_);
 }
 
-void ItemPipeline::endWithoutPage(const Text& itemAddress, const Text& reason) {
+void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page) {
   currentRow_ = window_->addTaskRow({Text(), Text(), itemAddress, Text("正在分析"_cp936)});
   listedItemIds_.emplace_back();  // not listed: the seller may try the link again
-  board_->failItem(currentRow_, "宝贝页面获取失败"_cp936, {Text(), Text(), itemAddress, reason});
+  board_->failItem(currentRow_, verdictRowText(verdict), std::move(page));
 }
 
 void ItemPipeline::startDownloads() {
@@ -74,7 +115,7 @@ void ItemPipeline::startDownloads() {
   std::vector<DownloadJob> jobs = planDownloads(*dispatchedPlatform_, ticked, task_);
   task_.totalCount = plannedDownloadCount(jobs);
   if (!os::pathExists(directory)) os::createFolder(directory);
-  board_->startDownloads(currentRow_, std::move(jobs));
+  board_->startDownloads(currentRow_, std::move(jobs), missingFieldsRemark(*dispatchedPlatform_, ticked, task_));
 }
 
 // The same identifier, not one that merely holds it: item 12 is new while

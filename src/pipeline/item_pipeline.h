@@ -4,13 +4,17 @@
 // workers it starts run on threads of their own.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "pipeline/download_workers.h"
 #include "pipeline/item_task.h"
 #include "pipeline/item_window.h"
+#include "pipeline/page_verdict.h"
 #include "pipeline/platform.h"
 #include "text/text.h"
+#include "web/fetch.h"
 
 namespace ganvor {
 
@@ -19,27 +23,34 @@ class ItemPipeline;
 // Where items go until the user picks another folder: "电商宝贝图" on the desktop.
 Text defaultDownloadDirectory();
 
+// How the pipeline fetches an item page; from any thread.
+using PageFetch = std::function<FetchResponse(const Text& address)>;
+
 class ItemPipeline {
  public:
-  ItemPipeline(std::shared_ptr<ItemWindow> window, PlatformTable platforms);
+  // Item pages come over the web unless the fetch is given.
+  ItemPipeline(std::shared_ptr<ItemWindow> window, PlatformTable platforms, PageFetch fetchPage = nullptr);
   // Stops the downloads still running and waits for their threads, so that
   // none of them outlives the program's end.
   ~ItemPipeline();
   ItemPipeline(const ItemPipeline&) = delete;
   ItemPipeline& operator=(const ItemPipeline&) = delete;
 
-  // The click on "解析下载": refuses with a message, or hands the item's
-  // canonical address to the analyser of its platform.
+  // The click on "解析下载": refuses with a message, or fetches the item
+  // page at the canonical address and hands it to the analyser of the
+  // platform.
   void recognizeLink();
+  // A page the seller saved from the browser, for the item of the link box,
+  // or when that is empty of the link the page names: refused as a link
+  // would be, then analysed as if it had been fetched.
+  void openSavedPage(const Bytes& page);
 
   // For the analysers.
   ItemTask& task() { return task_; }
   ItemWindow& window() { return *window_; }
+  const Platform& platform() const { return *dispatchedPlatform_; }
   // A row for the current item, reading "正在分析".
   void addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress);
-  // For an item whose page did not arrive, and why: a row that says so,
-  // nothing written, the busy state ended. The link can be given again.
-  void endWithoutPage(const Text& itemAddress, const Text& reason);
   // Plans the files of the ticked boxes, forms the item folder in the
   // download directory (named after the title, or the item's identifier when
   // the page gave no title; creating that directory when missing) and starts
@@ -54,10 +65,20 @@ class ItemPipeline {
   void waitForWorkers() const { board_->waitForWorkers(); }
 
  private:
+  // The refusals of a link, then its analysis from the saved page or from
+  // the one fetched now.
+  void dispatch(const Text& link, const std::optional<Bytes>& savedPage);
+  // The page as its platform reads it, or nothing when it holds no item.
+  std::optional<Text> itemPage(const Text& itemAddress, const std::optional<Bytes>& savedPage);
+  // For an item whose page gave no item, and why: a row that says so and
+  // what to do, nothing written, the busy state ended. The link can be
+  // given again.
+  void endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page);
   bool isListed(const Text& itemId) const;
 
   std::shared_ptr<ItemWindow> window_;
   PlatformTable platforms_;
+  PageFetch fetchPage_;
   const Platform* dispatchedPlatform_ = nullptr;
   ItemTask task_;
   // A click refused while an item is analysed still overwrites the record's

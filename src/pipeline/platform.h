@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +22,59 @@ struct ItemLink {
   Text address;  // empty: no item address could be built from the link
 };
 
-// Analyses the item page at the canonical address, fills the record, adds
+// Cuts the item page, read as the platform reads it, fills the record, adds
 // the row and starts the downloads.
-using ItemAnalyser = std::function<void(ItemPipeline& pipeline, const Text& itemAddress)>;
+using ItemAnalyser = std::function<void(ItemPipeline& pipeline, const Text& itemAddress, const Text& page)>;
+
+// How the platform writes its item pages on the wire.
+enum class PageCharset { gbk, utf8 };
+
+// What an analyser cuts from a page, as far as other page shapes know other
+// ways to it.
+enum class PageField {
+  title,
+  shopName,
+  mainImages,
+  preview,
+  attributeLines,
+  attributeImages,
+  attributeNames,
+  featureNames,   // the names of the product attributes, each paired with a value
+  featureValues,  // their values, in the same order
+  descriptionAddress,
+  customAreaAddress,
+  descriptionImages,
+};
+
+// One more way to cut a field, for a page shape the first markers miss.
+// Within the block between blockStart and blockEnd (the whole text when
+// blockStart is empty), the text between start and end, or for a list every
+// such text; or, with a pattern, its captures.
+struct AlternateCut {
+  std::string_view blockStart{};
+  std::string_view blockEnd{};
+  std::string_view start{};
+  std::string_view end{};
+  std::string_view pattern{};     // for the regular-expression matcher; start and end are then unused
+  bool decodeReferences = false;  // decimal character references become their characters
+};
+
+// The other ways to each field, tried in order when the first gives nothing
+// or nothing a page of the platform could mean.
+using Alternates = std::map<PageField, std::vector<AlternateCut>>;
+
+// Texts that show where a page came from or what it holds.
+struct Signs {
+  std::vector<std::string_view> inAddress{};  // in the address the page came from, after any redirect
+  std::vector<std::string_view> inPage{};     // in the page as the platform reads it
+};
+
+// What the platform shows instead of an item.
+struct PageSigns {
+  Signs login{};
+  Signs verification{};  // a slider or a captcha
+  Signs gone{};          // the item was removed or never was
+};
 
 // How a picture file is named before its extension.
 enum class Naming {
@@ -67,6 +118,14 @@ struct Platform {
   // The identifier and canonical address of a claimed link.
   ItemLink (*itemLink)(std::string_view link) = nullptr;
   ItemAnalyser analyse;
+  PageCharset pageCharset = PageCharset::gbk;
+  // The item page's bytes as the text its analyser cuts.
+  Text (*readPage)(const Bytes& page) = nullptr;
+  Alternates alternates{};
+  PageSigns signs{};
+  // Whether its pages list the product's attributes; the attribute text
+  // file then has lines of them to hold.
+  bool listsAttributes = true;
   // The picture workers of each box, started in this order.
   std::vector<PictureRule> mainImages;       // "主图"
   std::vector<PictureRule> attributeImages;  // "宝贝属性图"

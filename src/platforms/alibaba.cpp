@@ -4,10 +4,13 @@
 #include "platforms/platform_table.h"
 #include "platforms/shared_rules.h"
 #include "text/conversion.h"
+#include "text/cp936_literal.h"
 #include "text/extraction.h"
 
 namespace ganvor {
 namespace {
+
+using namespace literals;
 
 // One line per product feature, name and value joined by ":"; a name
 // without a value ends in ":".
@@ -17,32 +20,40 @@ void collectAttributeLines(ItemPipeline& pipeline, std::string_view page) {
   TextList values;
   collectResponsively(pipeline, features, "\"name\":\"", "\",\"value", names);
   collectResponsively(pipeline, features, "\"value\":\"", "\",\"unit", values);
+  orAlternates(pipeline, PageField::featureNames, page, names, plausibleNames);
+  orAlternates(pipeline, PageField::featureValues, page, values, plausibleNames);
   TextList& lines = pipeline.task().attributeLines;
   for (int i = 1; i <= names.count(); ++i) {
     lines.append(joinText({names.at(i), ":", i <= values.count() ? std::string_view(values.at(i)) : ""}));
   }
 }
 
-void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress) {
+void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress, const Text& page) {
   ItemTask& task = pipeline.task();
-  std::optional<Bytes> itemPage = startAnalysis(pipeline, offerAddress);
-  if (!itemPage) return;
-  Text page = utf8BytesToLocal(*itemPage);
-
-  task.title = textBetween(page, "<span>", "</span>");
-  task.shopName = textBetween(page, "\"companyName\":\"", "\",\"");
+  task.title = orAlternate(pipeline, PageField::title, page, textBetween(page, "<span>", "</span>"), plausibleName);
+  task.shopName =
+      orAlternate(pipeline, PageField::shopName, page, textBetween(page, "\"companyName\":\"", "\",\""), plausibleName);
   pipeline.addTaskRow(task.shopName, task.title, offerAddress);
 
   collectAttributeLines(pipeline, page);
   collectResponsively(pipeline, page, "\"originalImageURI\":\"", "\"}", task.mainImageUrls);
-  showPreviewOf(pipeline, textBetween(page, "size310x310URL\":\"", "\",\""));
+  orAlternates(pipeline, PageField::mainImages, page, task.mainImageUrls, plausibleAddresses);
+  showPreviewOf(pipeline, orAlternate(pipeline, PageField::preview, page,
+                                      textBetween(page, "size310x310URL\":\"", "\",\""), plausibleAddress));
   collectResponsively(pipeline, page, "\"imageUrl\":\"", "\",\"", task.attributeImageUrls);
+  orAlternates(pipeline, PageField::attributeImages, page, task.attributeImageUrls, plausibleAddresses);
   collectResponsively(pipeline, page, "\",\"name\":\"", "\"}", task.attributeNames);
+  orAlternates(pipeline, PageField::attributeNames, page, task.attributeNames, plausibleNames);
 
-  // The description page holds its HTML in a script string, with escaped quotes.
-  Text descriptionAddress = textBetween(page, "\"detailUrl\":\"", "\",\"");
-  Text description = fetchTextResponsively(pipeline, joinText({"http:", descriptionAddress}));
+  // The description page holds its HTML in a script string, with escaped
+  // quotes. The mobile page names it without a scheme, the desktop page
+  // with one.
+  Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page,
+                                        textBetween(page, "\"detailUrl\":\"", "\",\""), plausibleAddress);
+  if (!descriptionAddress.starts_with("http")) descriptionAddress = joinText({"http:", descriptionAddress});
+  Text description = fetchTextResponsively(pipeline, descriptionAddress);
   collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
+  orAlternates(pipeline, PageField::descriptionImages, description, task.detailImageUrls, plausibleAddresses);
 
   pipeline.startDownloads();
 }
@@ -58,6 +69,33 @@ ItemLink alibabaItemLink(std::string_view link) {
   return found;
 }
 
+// The desktop layout of 2020: the title in its heading, the company with
+// decimal references, the gallery's data, the attribute table, the variants
+// in the SKU properties (named before their picture), and a description
+// script whose image tags carry their address first.
+const Alternates kAlibabaAlternates{
+    {PageField::title, {{.start = "<h1 class=\"d-title\">", .end = "</h1>"}}},
+    {PageField::shopName, {{.start = "<div class=\"company-name\" title=\"", .end = "\"", .decodeReferences = true}}},
+    {PageField::mainImages, {{.start = "\"original\":\"", .end = "\""}}},
+    {PageField::preview, {{.start = "\"preview\":\"", .end = "\""}}},
+    {PageField::featureNames,
+     {{.blockStart = "id=\"mod-detail-attributes\"",
+       .blockEnd = "</table>",
+       .start = "<td class=\"de-feature\">",
+       .end = "</td>"}}},
+    {PageField::featureValues,
+     {{.blockStart = "id=\"mod-detail-attributes\"",
+       .blockEnd = "</table>",
+       .start = "<td class=\"de-value\">",
+       .end = "</td>"}}},
+    {PageField::attributeImages,
+     {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\"imageUrl\":\"([^\"]*)\""}}},
+    {PageField::attributeNames,
+     {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\\{\"name\":\"([^\"]*)\",\"imageUrl\":"}}},
+    {PageField::descriptionAddress, {{.start = "data-tfs-url=\"", .end = "\""}}},
+    {PageField::descriptionImages, {{.start = "src=\\\"", .end = "\\\""}}},
+};
+
 }  // namespace
 
 Platform alibabaPlatform() {
@@ -65,6 +103,10 @@ Platform alibabaPlatform() {
           .claims = claimsAlibabaLink,
           .itemLink = alibabaItemLink,
           .analyse = analyzeAlibabaOffer,
+          .pageCharset = PageCharset::utf8,
+          .readPage = utf8BytesToLocal,
+          .alternates = kAlibabaAlternates,
+          .signs = alibabaGroupSigns({"该商品已下架"_cp936}),
           .mainImages = {kMainImages},
           .attributeImages = {kAttributeImages},
           .detailImages = {kDetailImages},

@@ -1,10 +1,41 @@
 #include "platforms/page_cutting.h"
 
+#include <algorithm>
+
+#include "regex/regex_matcher.h"
 #include "text/extraction.h"
 #include "web/connection_pool.h"
 #include "web/fetch.h"
 
 namespace ganvor {
+namespace {
+
+// Longer than any title a platform lets a seller give, shop names included.
+constexpr std::size_t kLongestName = 300;
+
+const std::vector<AlternateCut>& alternatesOf(ItemPipeline& pipeline, PageField field) {
+  static const std::vector<AlternateCut> none;
+  const Alternates& alternates = pipeline.platform().alternates;
+  auto found = alternates.find(field);
+  return found == alternates.end() ? none : found->second;
+}
+
+// Every value the cut finds in the text, in order.
+void collectOnce(ItemPipeline& pipeline, const AlternateCut& cut, std::string_view text, TextList& found) {
+  Text block;
+  if (!cut.blockStart.empty()) text = block = textBetween(text, cut.blockStart, cut.blockEnd);
+  if (cut.pattern.empty()) {
+    collectResponsively(pipeline, text, cut.start, cut.end, found);
+  } else {
+    regexCollect(text, cut.pattern, found);
+  }
+  if (!cut.decodeReferences) return;
+  TextList decoded;
+  for (const Text& value : found) decoded.append(decodeReferencesInPlace(value));
+  found = decoded;
+}
+
+}  // namespace
 
 int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, TextList& list) {
@@ -13,12 +44,75 @@ int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::stri
   return collectBetween(text, startMarker, endMarker, list, options);
 }
 
-std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddress) {
-  pipeline.task().clearAllButItemId();
-  FetchResponse response = fetchResponsively(pipeline, [&itemAddress] { return fetchResponse(itemAddress); });
-  if (response.succeeded()) return std::move(response.body);
-  pipeline.endWithoutPage(itemAddress, response.failure);
-  return std::nullopt;
+Text decodeReferencesInPlace(std::string_view text) {
+  TextList pieces = splitText(text, "&#");
+  Text decoded;
+  for (int i = 1; i <= pieces.count(); ++i) {
+    const Text& piece = pieces.at(i);
+    int end = findText(piece, ";");
+    Text character = end == -1 ? Text() : decodeNumericEntities(joinText({"&#", leftText(piece, end)}));
+    if (i == 1) {
+      decoded += piece;
+    } else if (character.empty()) {
+      decoded += joinText({"&#", piece});  // not a decimal reference: kept as written
+    } else {
+      decoded += character + rightText(piece, textLength(piece) - end);
+    }
+  }
+  return decoded;
+}
+
+void dropSpacers(TextList& detailImages) {
+  TextList kept;
+  for (const Text& address : detailImages) {
+    if (rightText(address, 13) != "spaceball.gif") kept.append(address);
+  }
+  detailImages = kept;
+}
+
+Text withScheme(std::string_view address) {
+  return address.starts_with("//") ? joinText({"https:", address}) : Text(address);
+}
+
+bool plausibleName(std::string_view text) {
+  return !text.empty() && text.size() <= kLongestName && text.find_first_of("<>\"\r\n") == std::string_view::npos &&
+         text.find("{{") == std::string_view::npos;
+}
+
+bool plausibleAddress(std::string_view text) {
+  return !text.empty() && text.find_first_of("<>\"' \t\r\n") == std::string_view::npos;
+}
+
+bool plausibleNames(const TextList& list) {
+  return list.count() > 0 && std::ranges::all_of(list, [](const Text& name) { return plausibleName(name); });
+}
+
+bool plausibleAddresses(const TextList& list) {
+  return list.count() > 0 && std::ranges::all_of(list, [](const Text& address) { return plausibleAddress(address); });
+}
+
+Text orAlternate(ItemPipeline& pipeline, PageField field, std::string_view text, Text value,
+                 bool (*plausible)(std::string_view)) {
+  if (plausible(value)) return value;
+  for (const AlternateCut& cut : alternatesOf(pipeline, field)) {
+    TextList found;
+    collectOnce(pipeline, cut, text, found);
+    if (found.count() > 0 && plausible(found.at(1))) return found.at(1);
+  }
+  return value;
+}
+
+void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text, TextList& list,
+                  const std::function<bool(const TextList&)>& plausible) {
+  if (plausible(list)) return;
+  for (const AlternateCut& cut : alternatesOf(pipeline, field)) {
+    TextList found;
+    collectOnce(pipeline, cut, text, found);
+    if (plausible(found)) {
+      list = found;
+      return;
+    }
+  }
 }
 
 Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address) {

@@ -2,58 +2,49 @@
 // pieces while the window keeps answering.
 #pragma once
 
-#include <chrono>
 #include <functional>
-#include <future>
-#include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
-#include <type_traits>
 
 #include "pipeline/item_pipeline.h"
+#include "pipeline/responsive.h"
 #include "text/text.h"
 
 namespace ganvor {
-
-// How often the window answers while a fetch is under way.
-inline constexpr std::chrono::milliseconds kEventInterval{10};
-
-// Waits for the result while the window processes its pending events, so
-// it paints and meets a second click with the busy message.
-template <typename Result>
-Result awaitResponsively(ItemPipeline& pipeline, std::future<Result>& result) {
-  while (result.wait_for(kEventInterval) != std::future_status::ready) pipeline.window().processPendingEvents();
-  return result.get();
-}
-
-// Runs the fetch on a thread of its own while the window answers; returns
-// what the fetch gives. Without a thread to be had, the fetch runs here.
-template <typename Fetch>
-std::invoke_result_t<Fetch&> fetchResponsively(ItemPipeline& pipeline, Fetch fetch) {
-  std::packaged_task<std::invoke_result_t<Fetch&>()> task(std::ref(fetch));
-  auto result = task.get_future();
-  std::thread fetching;
-  try {
-    fetching = std::thread(std::ref(task));
-  } catch (const std::system_error&) {
-    task();
-  }
-  auto fetched = awaitResponsively(pipeline, result);
-  if (fetching.joinable()) fetching.join();
-  return fetched;
-}
 
 // collectBetween that lets the window process its pending events between
 // pieces, so it paints and meets a second click with the busy message.
 int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, TextList& list);
 
-// The first step of every analysis: the record cleared down to the item's
-// identifier, then the item page as it arrived, whole and with a success
-// status after any redirect. When it did not arrive so, the row says so,
-// nothing is written, the busy state ends, and nothing comes back.
-std::optional<Bytes> startAnalysis(ItemPipeline& pipeline, const Text& itemAddress);
+// Each decimal character reference of the text becomes its character where
+// it stands; the rest stays as it is.
+Text decodeReferencesInPlace(std::string_view text);
+
+// Drops the spacer pictures that descriptions lay out with.
+void dropSpacers(TextList& detailImages);
+
+// A protocol-relative address completed with "https:"; any other as it is.
+Text withScheme(std::string_view address);
+
+// What a page can mean by a field. A name (a title, a shop, a variant) holds
+// no markup and is not longer than a name can be; an address holds no quote,
+// bracket or white space.
+bool plausibleName(std::string_view text);
+bool plausibleAddress(std::string_view text);
+// Lists of them: not empty, and every entry one.
+bool plausibleNames(const TextList& list);
+bool plausibleAddresses(const TextList& list);
+
+// The value the first markers cut from the text, when plausible; else the
+// first plausible value of the platform's alternates for the field, tried
+// in order. When none is plausible, the first value stays.
+Text orAlternate(ItemPipeline& pipeline, PageField field, std::string_view text, Text value,
+                 bool (*plausible)(std::string_view));
+
+// The same for a list: it is replaced by the first list of the alternates
+// that is plausible, and stays as it is when none is.
+void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text, TextList& list,
+                  const std::function<bool(const TextList&)>& plausible);
 
 // The body at the address as a text, fetched while the window keeps answering.
 Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address);

@@ -10,12 +10,10 @@
 namespace ganvor {
 namespace {
 
-void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress) {
-  ItemTask& task = pipeline.task();
-  std::optional<Bytes> itemPage = startAnalysis(pipeline, goodsAddress);
-  if (!itemPage) return;
-  Text page = percentDecode(bytesToText(*itemPage), true);
+Text readGoodsPage(const Bytes& page) { return percentDecode(bytesToText(page), true); }
 
+void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress, const Text& page) {
+  ItemTask& task = pipeline.task();
   task.title = textBetween(page, "goodsName\":\"", "\",\"shareDe");
   task.shopName = textBetween(page, "mallName\":\"", "\",\"logo");
   task.mainImageUrls = splitText(textBetween(page, "topGallery\":[\"", "\"],\"detailGallery"), "\",\"");
@@ -49,6 +47,10 @@ Platform pinduoduoPlatform() {
           .claims = claimsPinduoduoLink,
           .itemLink = pinduoduoItemLink,
           .analyse = analyzePinduoduoGoods,
+          .pageCharset = PageCharset::utf8,
+          .readPage = readGoodsPage,
+          .signs = {.login = {.inAddress = {"/login.html"}}},
+          .listsAttributes = false,
           .mainImages = {kGoodsImages},
           .attributeImages = {kAttributeImages},
           .detailImages = {kGoodsDetailImages},

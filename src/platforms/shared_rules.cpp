@@ -21,6 +21,13 @@ ItemLink withAddress(const Text& itemId, std::initializer_list<std::string_view>
   return {itemId, address.append(itemId)};
 }
 
+PageSigns alibabaGroupSigns(std::vector<std::string_view> goneInPage) {
+  return {.login = {.inAddress = {"login.taobao.com", "login.tmall.com", "login.1688.com"},
+                    .inPage = {"id=\"fm-login-id\""}},
+          .verification = {.inAddress = {"/_____tmd_____/"}, .inPage = {"id=\"nc_1_n1z\""}},
+          .gone = {.inAddress = {"/noitem.htm"}, .inPage = std::move(goneInPage)}};
+}
+
 constexpr std::string_view kMainImagesFolder = "主图"_cp936;
 constexpr std::string_view kDetailImagesFolder = "详情图"_cp936;
 

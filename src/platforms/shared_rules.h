@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "pipeline/platform.h"
 #include "text/text.h"
@@ -19,6 +20,10 @@ Text identifierWithFallback(std::string_view link, std::string_view startMarker)
 // The identifier with the address made of the prefix and it; a platform that
 // found no identifier gives no address, so nothing is fetched.
 ItemLink withAddress(const Text& itemId, std::initializer_list<std::string_view> prefix);
+
+// What Taobao, Tmall and 1688 show instead of an item: the group's one
+// login, its slider, and the platform's own words for an item that is gone.
+PageSigns alibabaGroupSigns(std::vector<std::string_view> goneInPage);
 
 // The picture workers most platforms share, and their folders.
 extern const std::string_view kMainImagesFolder;    // "主图"

@@ -15,7 +15,9 @@ namespace {
 using namespace literals;
 
 // The description images come from a list service that answers the query the
-// item page names; each entry is an image file name after ,"TB.
+// item page names; each entry is an image file name after ,"TB. Pages that
+// name no such query name the description itself, a script that holds its
+// image tags; its entries are then whole addresses.
 void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   Text listAddress = joinText({endpoints::taobaoImageListHost, "/json/item_imgs.htm"});
   WebRequestOptions options;
@@ -23,15 +25,18 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   options.postText = textBetween(page, joinText({listAddress, "?"}), "',");
   Text listUrl = joinText({"http://", listAddress});
   Text list = bytesToText(fetchResponsively(pipeline, [&listUrl, &options] { return webRequest(listUrl, options); }));
-  collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", pipeline.task().detailImageUrls);
+  TextList& images = pipeline.task().detailImageUrls;
+  collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", images);
+  if (images.count() > 0) return;
+  Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page, Text(), plausibleAddress);
+  if (descriptionAddress.empty()) return;
+  Text description = fetchTextResponsively(pipeline, withScheme(descriptionAddress));
+  orAlternates(pipeline, PageField::descriptionImages, description, images, plausibleAddresses);
+  dropSpacers(images);
 }
 
-void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress) {
+void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress, const Text& page) {
   ItemTask& task = pipeline.task();
-  std::optional<Bytes> itemPage = startAnalysis(pipeline, itemAddress);
-  if (!itemPage) return;
-  Text page = bytesToText(*itemPage);
-
   task.sellerId = textBetween(page, "userid=", ";\">");
   task.title = textBetween(page, "<h3 class=\"tb-main-title\" data-title=\"", "\">");
   Text config = textBetween(page, "var g_config = {", "</script>");
@@ -62,10 +67,22 @@ ItemLink taobaoItemLink(std::string_view link) {
 }
 
 // The description lists hold file names only; the pictures sit in the
-// seller's folder of the image store.
+// seller's folder of the image store. A description script gives whole
+// addresses instead.
 Text imageStoreAddress(const ItemTask& task, const Text& entry) {
+  if (entry.starts_with("//") || entry.starts_with("http://") || entry.starts_with("https://"))
+    return withScheme(entry);
   return joinText({"https://", taobaoImageHost, "/imgextra/i1/", task.sellerId, "/TB", entry});
 }
+
+// Pages of 2017 and 2020 name no description list; their configuration
+// names the description script for either protocol, and the script holds
+// the description's image tags.
+const Alternates kTaobaoAlternates{
+    {PageField::descriptionAddress, {{.pattern = "descUrl\\s*:[^']*'http:'[^']*'[^']*'[^']*'([^']*)'"}}},
+    {PageField::descriptionImages,
+     {{.blockStart = "var desc='", .blockEnd = "';", .pattern = "<img[^>]*\\ssrc=\"([^\"]*)\""}}},
+};
 
 const PictureRule kDescriptionImages{.subFolder = kDetailImagesFolder,
                                      .list = &ItemTask::detailImageUrls,
@@ -79,10 +96,13 @@ Platform taobaoPlatform() {
           .claims = claimsTaobaoLink,
           .itemLink = taobaoItemLink,
           .analyse = analyzeTaobaoItem,
+          .readPage = bytesToText,
+          .alternates = kTaobaoAlternates,
+          .signs = alibabaGroupSigns({"很抱歉，您查看的宝贝不存在"_cp936, "此宝贝已下架"_cp936}),
           .mainImages = {kMainImages},
           .attributeImages = {kAttributeImages},
           .detailImages = {kDescriptionImages},
-          .hosts = {taobaoItemHost, taobaoImageListHost, taobaoImageHost},
+          .hosts = {taobaoItemHost, taobaoImageListHost, taobaoImageHost, "login.taobao.com"},
           .exampleLink = "https://item.taobao.com/item.htm?spm=a1z10&id=2001&ns=1"};
 }
 

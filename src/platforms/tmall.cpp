@@ -13,26 +13,6 @@ namespace {
 
 using namespace literals;
 
-// Each decimal character reference of the line becomes its character where
-// it stands; the rest of the line stays as it is.
-Text decodeReferencesInPlace(const Text& line) {
-  TextList pieces = splitText(line, "&#");
-  Text decoded;
-  for (int i = 1; i <= pieces.count(); ++i) {
-    const Text& piece = pieces.at(i);
-    int end = findText(piece, ";");
-    Text character = end == -1 ? Text() : decodeNumericEntities(joinText({"&#", leftText(piece, end)}));
-    if (i == 1) {
-      decoded += piece;
-    } else if (character.empty()) {
-      decoded += joinText({"&#", piece});  // not a decimal reference: kept as written
-    } else {
-      decoded += character + rightText(piece, textLength(piece) - end);
-    }
-  }
-  return decoded;
-}
-
 // The selling-point passage under the title of a Tmall or Tmall Hong Kong page.
 Text sellingPassage(std::string_view page) {
   Text passage = textBetween(textBetween(page, "<h1 data-spm=", "tm-fcs-panel"), "<p>", "</p>");
@@ -41,10 +21,21 @@ Text sellingPassage(std::string_view page) {
   return rightText(passage, textLength(passage) - 8);
 }
 
-void collectAttributeLines(std::string_view page, ItemTask& task) {
+int occurrences(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The list's pattern takes one line per list item, as long as no two items
+// share a line of the page.
+void collectAttributeLines(ItemPipeline& pipeline, std::string_view page, ItemTask& task) {
   Text block = textBetween(page, "<p class=\"attr-list-hd tm-clear\">", "</ul>");
   block = replacePairs(block, {{"&nbsp;", ""}});
   regexCollect(block, "<li title=#引号.*#引号>(.*)</li>"_cp936, task.attributeLines);
+  int items = occurrences(block, "<li title=");
+  orAlternates(pipeline, PageField::attributeLines, block, task.attributeLines,
+               [items](const TextList& lines) { return lines.count() > 0 && lines.count() >= items; });
   TextList lines;
   for (const Text& line : task.attributeLines) lines.append(decodeReferencesInPlace(line));
   task.attributeLines = lines;
@@ -62,25 +53,14 @@ void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddre
   collectResponsively(pipeline, data, "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
 }
 
-void dropSpacers(TextList& detailImages) {
-  TextList kept;
-  for (const Text& address : detailImages) {
-    if (rightText(address, 13) != "spaceball.gif") kept.append(address);
-  }
-  detailImages = kept;
-}
-
-void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
+void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Text& page) {
   ItemTask& task = pipeline.task();
-  std::optional<Bytes> itemPage = startAnalysis(pipeline, itemAddress);
-  if (!itemPage) return;
-  Text page = bytesToText(*itemPage);
-
   if (findText(itemAddress, endpoints::tmallSupermarketItemHost) != -1) {
     task.title = textBetween(page, "\"title\":\"", "\",\"");
     task.shopName = "天猫超市"_cp936;
   } else {
-    task.title = textBetween(page, "<meta name=\"keywords\" content=\"", "\"/>");
+    task.title = orAlternate(pipeline, PageField::title, page,
+                             textBetween(page, "<meta name=\"keywords\" content=\"", "\"/>"), plausibleName);
     task.shopName = textBetween(page, "，请进入"_cp936, "的"_cp936);
     task.sellingPoints = sellingPassage(page);
   }
@@ -88,15 +68,20 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress) {
 
   Text strip = textBetween(page, "<div class=\"tb-thumb-content\">", "</ul>");
   collectResponsively(pipeline, strip, "<img src=\"", "_60x60q90", task.mainImageUrls);
+  orAlternates(pipeline, PageField::mainImages, page, task.mainImageUrls, plausibleAddresses);
   showPreviewOf(pipeline, task.mainImageUrls.count() > 0 ? joinText({"http:", task.mainImageUrls.at(1)}) : Text());
 
-  collectAttributeLines(page, task);
+  collectAttributeLines(pipeline, page, task);
   Text sku = textBetween(page, "<div class=\"tb-sku\">", "</i>加入购物车"_cp936);
   regexCollect(sku, "style=#引号background:url.(.*)_40x40q90.jpg"_cp936, task.attributeImageUrls);
   regexCollect(sku, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
+  orAlternates(pipeline, PageField::attributeNames, sku, task.attributeNames, plausibleNames);
 
-  Text descriptionAddress = textBetween(page, "{\"api\":{\"descUrl\":\"", "\",\"fetchDcUrl");
-  Text customAreaAddress = textBetween(page, "\"fetchDcUrl\":\"", "\",\"http");
+  Text descriptionAddress =
+      orAlternate(pipeline, PageField::descriptionAddress, page,
+                  textBetween(page, "{\"api\":{\"descUrl\":\"", "\",\"fetchDcUrl"), plausibleAddress);
+  Text customAreaAddress = orAlternate(pipeline, PageField::customAreaAddress, page,
+                                       textBetween(page, "\"fetchDcUrl\":\"", "\",\"http"), plausibleAddress);
   Text description = fetchTextResponsively(pipeline, joinText({"http:", descriptionAddress}));
   collectResponsively(pipeline, description, "src=\"", "\"", task.detailImageUrls);
   collectCustomAreaImages(pipeline, customAreaAddress);
@@ -127,6 +112,22 @@ ItemLink tmallItemLink(std::string_view link) {
 const PictureRule kCustomAreaImages{kDetailImagesFolder, &ItemTask::customAreaImageUrls, Naming::customArea,
                                     ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix};
 
+// Pages as Tmall served them over the years: saved keywords tags that end
+// in ">, the thumbnails without their wrapper (2017), the address object
+// further inside its object (2020), swatches with more attributes before
+// their name, and list items that share a line.
+const Alternates kTmallAlternates{
+    {PageField::title, {{.start = "<meta name=\"keywords\" content=\"", .end = "\""}}},
+    {PageField::mainImages,
+     {{.blockStart = "<ul id=\"J_UlThumb\"", .blockEnd = "</ul>", .start = "<img src=\"", .end = "_60x60q90"}}},
+    {PageField::attributeLines, {{.pattern = "<li title=\"[^\"]*\">(.*?)</li>"}}},
+    {PageField::attributeNames,
+     {{.pattern = "center no-repeat;[^<]*<span>([^<]*)</span>"},
+      {.pattern = "<li data-value=\"[^\"]*\" title=\"([^\"]*)\""}}},
+    {PageField::descriptionAddress, {{.start = "\"descUrl\":\"", .end = "\""}}},
+    {PageField::customAreaAddress, {{.start = "\"fetchDcUrl\":\"", .end = "\""}}},
+};
+
 }  // namespace
 
 Platform tmallPlatform() {
@@ -134,6 +135,9 @@ Platform tmallPlatform() {
           .claims = claimsTmallLink,
           .itemLink = tmallItemLink,
           .analyse = analyzeTmallItem,
+          .readPage = bytesToText,
+          .alternates = kTmallAlternates,
+          .signs = alibabaGroupSigns({"很抱歉，您查看的商品找不到了"_cp936}),
           .mainImages = {kMainImages},
           .attributeImages = {kAttributeImages},
           .detailImages = {kDetailImages, kCustomAreaImages},

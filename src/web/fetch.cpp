@@ -20,6 +20,7 @@ FetchResponse responseOf(Transfer& transfer, bool completed) {
   FetchResponse response;
   response.complete = completed;
   response.status = transfer.status();
+  response.finalAddress = transfer.address();
   response.body = std::move(transfer.body());
   if (!response.complete) {
     response.failure = transfer.failure();

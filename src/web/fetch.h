@@ -17,6 +17,8 @@ struct FetchResponse {
   // Why the fetch did not succeed, such as "HTTP 404", "cut after 400 of
   // 5120 bytes" or the transfer's own error; empty when it succeeded.
   Text failure;
+  // Where the answer came from, after any redirect.
+  Text finalAddress;
 
   // The server answered with success, after any redirect, and the whole body arrived.
   bool succeeded() const { return complete && status >= 200 && status <= 299; }

@@ -227,6 +227,14 @@ bool Transfer::redirect(std::string_view location) {
   return setAddress(location);
 }
 
+std::string Transfer::address() const {
+  char* url = nullptr;
+  if (url_ == nullptr || curl_url_get(url_, CURLUPART_URL, &url, 0) != CURLUE_OK) return {};
+  std::string address(url);
+  curl_free(url);
+  return address;
+}
+
 int Transfer::status() const {
   long code = 0;
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &code);

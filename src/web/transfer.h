@@ -61,6 +61,8 @@ class Transfer {
   // The header lines of the last response, without the status line and line ends.
   const std::vector<std::string>& headerLines() const { return headerLines_; }
   int status() const;
+  // Where the last hop went: the address set, or where the redirects led.
+  std::string address() const;
 
  private:
   bool setRequestTarget();

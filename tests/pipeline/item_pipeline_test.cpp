@@ -40,6 +40,9 @@ struct Dispatch {
 class PipelineTest : public ::testing::Test {
  protected:
   PipelineTest() {
+    // A page that gives every field the boxes need, unless a test says otherwise.
+    filled.shopName = "样品店"_cp936;
+    filled.attributeLines = {"产地:杭州"_cp936};
     window->directory = utf8ToLocal(downloadDirectory().string());
     fs::create_directories(downloadDirectory());
   }
@@ -56,7 +59,7 @@ class PipelineTest : public ::testing::Test {
   }
 
   ItemAnalyser standIn(std::string_view platform) {
-    return [this, platform](ItemPipeline& item, const Text& itemAddress) {
+    return [this, platform](ItemPipeline& item, const Text& itemAddress, const Text&) {
       dispatches.push_back({platform, itemAddress});
       item.task().clearAllButItemId();
       Text itemId = item.task().itemId;
@@ -95,7 +98,7 @@ class PipelineTest : public ::testing::Test {
   bool startsDownloads = true;
   std::function<void()> duringAnalysis;
   std::vector<Dispatch> dispatches;
-  ItemPipeline pipeline{window, standIns()};
+  ItemPipeline pipeline{window, standIns(), testing::blankItemPage};
 };
 
 const char kTmallLink[] = "https://detail.tmall.com/item.htm?spm=a&id=123&sku=1";
@@ -179,7 +182,7 @@ TEST_F(PipelineTest, RefusalsComeInTheirOrder) {
     window = std::make_shared<testing::RecordingWindow>();
     window->directory = utf8ToLocal(downloadDirectory().string());
     window->ticked = some;
-    ItemPipeline item(window, standIns());
+    ItemPipeline item(window, standIns(), testing::blankItemPage);
     filled = ItemTask();  // plans nothing, so each listed item ends its busy state at once
     for (std::string_view link : c.listed) {
       window->link = link;
@@ -366,13 +369,13 @@ TEST_F(DownloadTest, ASecondDownloadOfTheItemEmptiesItsFoldersFirst) {
             (std::vector<std::string>{"主图/", "主图/1.jpg", "属性图/", "属性文本.txt", "详情图/"}));
   EXPECT_EQ(contentOf(itemFolder("同款") / "主图" / "1.jpg"), pictureBytes("new1.jpg"));
   EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("同款") / "属性文本.txt")),
-            "店铺名称：\r\n宝贝名称：同款\r\n宝贝卖点描述：");
+            "店铺名称：样品店\r\n宝贝名称：同款\r\n宝贝卖点描述：");
 
   // The second item is written into the second row, and only there.
   auto updates = window->statusUpdates();
   EXPECT_EQ(std::ranges::count_if(updates, [](const auto& update) { return update.first == 1; }), 2);
-  EXPECT_EQ(window->rowStatus(0), kDone);
-  EXPECT_EQ(window->rowStatus(1), kDone);
+  EXPECT_TRUE(window->rowStatus(0).starts_with(kDone));  // the page gave no description pictures
+  EXPECT_TRUE(window->rowStatus(1).starts_with(kDone));
 }
 
 TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
@@ -449,11 +452,13 @@ TEST_F(DownloadTest, APlanWithoutFilesEndsTheBusyStateAndStillPreparesFolders) {
   download(kTmallLink);
 
   EXPECT_EQ(pipeline.taskStatus(), kDone);
-  EXPECT_EQ(statusTexts(), std::vector<Text>{Text("没有可下载的文件"_cp936)});
+  EXPECT_EQ(statusTexts(), std::vector<Text>{Text("没有可下载的文件（页面上未找到：标题、主图、宝贝详情图）"_cp936)});
   EXPECT_EQ(treeOf(downloadDirectory()), (std::vector<std::string>{"123/", "123/主图/", "123/详情图/"}));
 
   // The next item gets in.
+  filled.title = "下一个"_cp936;
   filled.mainImageUrls = {image("1.jpg")};
+  filled.detailImageUrls = {image("2.jpg")};
   download("https://item.taobao.com/item.htm?x=1&id=9&");
   EXPECT_EQ(window->rowStatus(1), kDone);
 }
@@ -498,6 +503,7 @@ TEST_F(DownloadTest, LinksInTheItemFolderAreReplacedNeverFollowed) {
          fs::create_hard_link(elsewhere / "属性文本.txt", item / "属性文本.txt");
        }},
   };
+  window->ticked = {.mainImages = true, .attributeText = true};
   filled.mainImageUrls = {image("new.jpg")};
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -589,10 +595,11 @@ TEST_F(DownloadTest, EndingThePipelineStopsAndWaitsForItsDownloads) {
   ownWindow->ticked = {.mainImages = true};
   filled.title = "关闭"_cp936;
   filled.mainImageUrls = {"http://" + host + "/stall.jpg", image("after.jpg")};
-  auto ending = std::make_unique<ItemPipeline>(ownWindow, standIns());
+  auto ending = std::make_unique<ItemPipeline>(ownWindow, standIns(), testing::blankItemPage);
   ownWindow->link = kTmallLink;
   ending->recognizeLink();
-  while (!stalled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int waited = 0; !stalled && waited < 2000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(stalled) << "the stalled picture was never asked for";
 
   ending.reset();
   EXPECT_EQ(ownWindow.use_count(), 1);  // no worker holds the window any more

@@ -1,14 +1,17 @@
 #include "platforms/platform_table.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "pipeline/download_plan.h"
 #include "pipeline/item_pipeline.h"
 #include "pipeline/link_recognition.h"
 #include "support/recording_window.h"
+#include "text/conversion.h"
 #include "text/cp936_literal.h"
 
 namespace ganvor {
@@ -71,19 +74,23 @@ TEST(RecognizeItemLink, Table) {
 TEST(PlatformTable, EveryExampleLinkReachesItsOwnAnalyser) {
   auto window = std::make_shared<testing::RecordingWindow>();
   window->ticked = {.attributeText = true};
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("ganvor-table-" + std::to_string(getpid()));
+  window->directory = utf8ToLocal(directory.string());
   std::vector<std::pair<std::string_view, Text>> reached;
   PlatformTable table = platformTable();
   for (Platform& row : table) {
-    row.analyse = [&reached, name = row.name](ItemPipeline& pipeline, const Text& address) {
+    row.analyse = [&reached, name = row.name](ItemPipeline& pipeline, const Text& address, const Text&) {
       reached.emplace_back(name, address);
-      pipeline.endWithoutPage(address, "not fetched");  // ends the busy state without a fetch
+      pipeline.startDownloads();  // nothing to download: ends the busy state
     };
   }
-  ItemPipeline pipeline(window, table);
+  ItemPipeline pipeline(window, table, testing::blankItemPage);
   for (const Platform& row : platformTable()) {
     SCOPED_TRACE(row.name);
     window->link = Text(row.exampleLink);
     pipeline.recognizeLink();
+    pipeline.waitForWorkers();
     ASSERT_FALSE(reached.empty());
     EXPECT_EQ(reached.back().first, row.name);
     EXPECT_EQ(reached.back().second, row.itemLink(row.exampleLink).address);
@@ -92,16 +99,23 @@ TEST(PlatformTable, EveryExampleLinkReachesItsOwnAnalyser) {
   }
   EXPECT_EQ(reached.size(), platformTable().size());
   EXPECT_TRUE(window->messages.empty());
+  pipeline.waitForWorkers();
+  std::filesystem::remove_all(directory);
 }
 
-// Each job named by its folder and its first file, with the address fetched for it.
-std::vector<std::string> jobsOf(std::string_view platformName, const Categories& ticked) {
+ItemTask listedPictures() {
   ItemTask task;
   task.sellerId = "42";
   task.mainImageUrls = {"//h/m.png"};
   task.attributeImageUrls = {"//h/a.jpg"};
   task.detailImageUrls = {"//h/d.png"};
   task.customAreaImageUrls = {"//h/c.gif"};
+  return task;
+}
+
+// Each job named by its folder and its first file, with the address fetched for it.
+std::vector<std::string> jobsOf(std::string_view platformName, const Categories& ticked,
+                                const ItemTask& task = listedPictures()) {
   std::vector<std::string> jobs;
   for (const DownloadJob& job : planDownloads(platform(platformName), ticked, task)) {
     const PlannedFile& file = job.files.at(0);
@@ -116,14 +130,21 @@ TEST(PlatformTable, EachPlatformStartsItsWorkersInBoxOrder) {
   const std::string variant("属性图/1.jpg <- http://h/a.jpg"_cp936);
   const std::string detail("详情图/1.jpg <- //h/d.png"_cp936);
   const std::string customArea("详情图/自定义区1.gif <- http://h/c.gif"_cp936);
-  const std::string imageStore("详情图/1.png <- https://img.alicdn.com/imgextra/i1/42/TB//h/d.png"_cp936);
+  const std::string description("详情图/1.png <- https://h/d.png"_cp936);
   const std::string text("/属性文本.txt <- text"_cp936);
   EXPECT_EQ(jobsOf("Tmall", all), (std::vector{main, variant, detail, customArea, text}));
-  EXPECT_EQ(jobsOf("Taobao", all), (std::vector{main, variant, imageStore, text}));
+  EXPECT_EQ(jobsOf("Taobao", all), (std::vector{main, variant, description, text}));
   EXPECT_EQ(jobsOf("1688", all), (std::vector{main, variant, detail, text}));
   EXPECT_EQ(jobsOf("Pinduoduo", all), (std::vector{main, variant, detail, text}));
   EXPECT_EQ(jobsOf("Tmall", {.detailImages = true}), (std::vector{detail, customArea}));
   EXPECT_TRUE(jobsOf("Tmall", {}).empty());
+
+  // Taobao's description list names files of the seller's folder in the image store.
+  ItemTask listedFiles = listedPictures();
+  listedFiles.detailImageUrls = {"1abc.png"};
+  EXPECT_EQ(
+      jobsOf("Taobao", {.detailImages = true}, listedFiles),
+      std::vector<std::string>{std::string("详情图/1.png <- https://img.alicdn.com/imgextra/i1/42/TB1abc.png"_cp936)});
 }
 
 TEST(PlannedDownloadCount, EachTickedBoxAddsTheFilesOfItsWorkers) {

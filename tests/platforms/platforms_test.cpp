@@ -142,7 +142,7 @@ TEST_F(PlatformsTest, APageThatDoesNotArriveWritesNothing) {
   configureWeb(settings);
   download("https://item.taobao.com/item.htm?x=1&id=2001&");
   EXPECT_EQ(pipeline.taskStatus(), "下载完成"_cp936);
-  EXPECT_EQ(window->rowStatus(0), "宝贝页面获取失败"_cp936);
+  EXPECT_EQ(window->rowStatus(0), "宝贝页面获取失败，请检查网络后重试"_cp936);
   EXPECT_EQ(pipeline.progress().failedCount, 1);
   ASSERT_EQ(pipeline.failedFiles().size(), 1u);
   EXPECT_TRUE(pipeline.failedFiles()[0].reason.starts_with("Failed to connect")) << pipeline.failedFiles()[0].reason;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pipeline/item_window.h"
+#include "web/fetch.h"
 
 namespace ganvor::testing {
 
@@ -45,5 +46,11 @@ class RecordingWindow : public ItemWindow {
   mutable std::mutex lock_;
   std::vector<std::pair<int, Text>> statusUpdates_;
 };
+
+// For pipelines whose analysers are stand-ins: every item page arrives, and
+// holds nothing.
+inline FetchResponse blankItemPage(const Text& address) {
+  return {.body = {}, .status = 200, .complete = true, .failure = {}, .finalAddress = address};
+}
 
 }  // namespace ganvor::testing

@@ -1,0 +1,62 @@
+#include "pipeline/saved_page.h"
+
+#include <algorithm>
+
+#include "os/codepage.h"
+#include "pipeline/link_recognition.h"
+#include "text/conversion.h"
+#include "text/extraction.h"
+
+namespace ganvor {
+namespace {
+
+bool isUtf8(const Bytes& page) {
+  std::string_view bytes(reinterpret_cast<const char*>(page.data()), page.size());
+  return os::utf8ToGb18030(bytes).has_value();
+}
+
+Bytes asBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A link as it stands in an attribute, usable as a pasted one.
+Text linkFromAttribute(std::string_view link) {
+  Text plain = replacePairs(link, {{"&amp;", "&"}});
+  return plain.starts_with("//") ? joinText({"https:", plain}) : plain;
+}
+
+bool isItemLink(const PlatformTable& platforms, std::string_view link) {
+  return platformOf(platforms, link) != nullptr && !recognizeItemLink(platforms, link).address.empty();
+}
+
+// Links stand between quotes or end at white space or a tag.
+Text linkStartingAt(std::string_view text, std::size_t at) {
+  std::size_t end = text.find_first_of("\"'<> \t\r\n\\", at);
+  return linkFromAttribute(text.substr(at, end == std::string_view::npos ? text.size() - at : end - at));
+}
+
+}  // namespace
+
+Bytes inPageCharset(const Bytes& page, PageCharset charset) {
+  bool plainAscii = std::ranges::all_of(page, [](std::uint8_t byte) { return byte < 0x80; });
+  if (plainAscii) return page;
+  bool utf8 = isUtf8(page);
+  std::string_view bytes(reinterpret_cast<const char*>(page.data()), page.size());
+  if (charset == PageCharset::gbk && utf8) return asBytes(utf8BytesToLocal(page));
+  if (charset == PageCharset::utf8 && !utf8) return asBytes(os::localToUtf8(bytes));
+  return page;
+}
+
+Text itemLinkInPage(const PlatformTable& platforms, const Bytes& page) {
+  Text text = bytesToText(page);
+  for (auto [start, end] :
+       {std::pair{"<link rel=\"canonical\" href=\"", "\""}, std::pair{"<meta property=\"og:url\" content=\"", "\""}}) {
+    Text link = linkFromAttribute(textBetween(text, start, end));
+    if (isItemLink(platforms, link)) return link;
+  }
+  for (std::size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 2)) {
+    Text link = linkStartingAt(text, at);
+    if (isItemLink(platforms, link)) return link;
+  }
+  return Text();
+}
+
+}  // namespace ganvor

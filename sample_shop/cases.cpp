@@ -36,6 +36,7 @@ ServedBody servedBody(const fs::path& folder, const std::string& line) {
       served.page.body.insert(0, "<script>/*" + std::string(std::stoul(option.substr(14)), 'x') + "*/</script>");
     }
     if (option.starts_with("cut-at=")) cutAt = option.substr(7);
+    if (option.starts_with("redirect-to=")) served.page.redirectTo = option.substr(12);
   }
   if (!cutAt.empty()) served.page.breaksAfter = served.page.body.find(cutAt);
   return served;
@@ -53,6 +54,7 @@ Case readCase(const fs::path& folder) {
   }
   c.tree = linesOf(folder / "tree");
   if (fs::exists(folder / "属性文本.txt")) c.attributeText = testing::contentOf(folder / "属性文本.txt");
+  if (fs::exists(folder / "saved.htm")) c.savedPage = testing::contentOf(folder / "saved.htm");
   return c;
 }
 

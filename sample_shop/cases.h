@@ -2,12 +2,16 @@
 //   link          the link a seller pastes
 //   serves        one line per body the shop serves for the case:
 //                   METHOD HOST/TARGET FILE CONTENT-TYPE [cut-at=TEXT] [behind-script=BYTES]
+//                                                        [redirect-to=ADDRESS]
 //                 TARGET is the path with its query, or for a POST with its
 //                 body in place of the query; FILE, raw bytes in the
 //                 platform's encoding, is named from the case's folder;
 //                 cut-at breaks the connection where the text first stands,
 //                 behind-script puts a script comment of that many bytes in
-//                 front of the body
+//                 front of the body, redirect-to answers with a redirect there
+//   saved.htm     a page the seller saved from the browser and opens instead
+//                 of the link's page (then the link, when given, is the one
+//                 in the link box)
 //   expect        what the download leaves, "key: value" a line (UTF-8):
 //                   what     a sample item of that name, one of the demo's links
 //                   shop, title, status   the row's cells at the end
@@ -33,6 +37,7 @@ struct Page {
   std::string body;
   std::string contentType;
   std::size_t breaksAfter = 0;  // the connection breaks after this many bytes; 0: the whole page goes out
+  std::string redirectTo;       // when set, the answer is a redirect there
 };
 
 struct ServedBody {
@@ -48,6 +53,7 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> expected;  // in the order written
   std::vector<std::string> tree;
   std::optional<std::string> attributeText;
+  std::optional<std::string> savedPage;
 
   // The value of the first expectation of the key, or "".
   std::string expectation(const std::string& key) const;

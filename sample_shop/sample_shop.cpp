@@ -153,7 +153,9 @@ void SampleShop::answer(const httplib::Request& request, httplib::Response& resp
     return;
   } else if (std::optional<Page> page =
                  samplePage(request.method, host + request.path + (query.empty() ? "" : "?" + query))) {
-    if (page->breaksAfter > 0) {
+    if (!page->redirectTo.empty()) {
+      response.set_redirect(page->redirectTo);
+    } else if (page->breaksAfter > 0) {
       sendBroken(response, page->body, page->breaksAfter, page->contentType);
     } else {
       response.set_content(page->body, page->contentType);

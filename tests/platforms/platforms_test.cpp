@@ -42,6 +42,14 @@ class PlatformsTest : public ::testing::Test {
     pipeline.waitForWorkers();
   }
 
+  // The case's link pasted and pressed, or its saved page opened.
+  void download(const sample::Case& c) {
+    if (!c.savedPage) return download(c.link);
+    window->link = c.link;
+    pipeline.openSavedPage(Bytes(c.savedPage->begin(), c.savedPage->end()));
+    pipeline.waitForWorkers();
+  }
+
   sample::SampleShop* shop = &sample::sharedSampleShop();
   const fs::path root = fs::temp_directory_path() / ("ganvor-platforms-" + std::to_string(getpid()) + "-" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -62,7 +70,7 @@ TEST_F(PlatformsTest, EveryCaseLeavesWhatItExpects) {
     fs::create_directories(directory);
     window->directory = utf8ToLocal(directory.string());
     const std::size_t previews = window->previews.size();
-    download(c.link);
+    download(c);
 
     EXPECT_TRUE(window->messages.empty());
     ASSERT_EQ(window->rows.size(), static_cast<std::size_t>(++checked));
@@ -98,7 +106,7 @@ TEST_F(PlatformsTest, EveryCaseLeavesWhatItExpects) {
       }
     }
   }
-  EXPECT_GE(checked, 13);
+  EXPECT_GE(checked, 20);
 }
 
 // Over a line with a round trip, the item page takes a while to come: the

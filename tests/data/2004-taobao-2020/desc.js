@@ -1,0 +1,1 @@
+var desc='<p><img align="absmiddle" src="https://img.alicdn.com/sample/b2004-d1.jpg" style="width:750px"><img src="https://img.alicdn.com/sample/spaceball.gif"><img class="desc_anchor" id="desc-module-1" src="https://img.alicdn.com/sample/b2004-d2.png"></p>';

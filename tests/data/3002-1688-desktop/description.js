@@ -1,0 +1,1 @@
+var offer_details={"content":"<p><img src=\"https://img.alicdn.com/sample/a3002-d1.jpg\" alt=\"\"/><img src=\"https://img.alicdn.com/sample/a3002-d2.png\" alt=\"\"/></p>"};

@@ -4,9 +4,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -29,6 +32,14 @@ Control* place(Control* control, const char* name, QRect geometry) {
   control->setObjectName(QString::fromUtf8(name));
   control->setGeometry(geometry);
   return control;
+}
+
+// The first local file a drag carries, or nothing.
+QString draggedFile(const QMimeData* data) {
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
 }
 
 }  // namespace
@@ -120,6 +131,8 @@ void MainWindow::buildItemControls() {
   };
   caption("标签3", QStringLiteral("宝贝链接："), {169, 165, 72, 16});
   linkBox_ = place(new QLineEdit(this), "编辑框1", {243, 164, 344, 24});
+  linkBox_->installEventFilter(this);
+  setAcceptDrops(true);
   auto* start = place(new QPushButton(QStringLiteral("解析下载"), this), "按钮1", {596, 155, 88, 40});
   start->setFont(windowFont());
   connect(start, &QPushButton::clicked, this, [this] {
@@ -208,6 +221,29 @@ void MainWindow::fadeOut() {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     } while (!tick.hasExpired());
   }
+}
+
+bool MainWindow::event(QEvent* event) { return takeFileDrop(event) || QWidget::event(event); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  return (watched == linkBox_ && takeFileDrop(event)) || QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::takeFileDrop(QEvent* event) {
+  QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* drag = static_cast<QDropEvent*>(event);
+  QString file = draggedFile(drag->mimeData());
+  if (file.isEmpty()) return false;
+  drag->acceptProposedAction();
+  if (type != QEvent::Drop) return true;
+  QFile page(file);
+  if (!page.open(QIODevice::ReadOnly)) {
+    dialogs_.message(QStringLiteral("无法读取网页文件：") + page.errorString());
+  } else if (openSavedPage_) {
+    openSavedPage_(page.readAll());
+  }
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

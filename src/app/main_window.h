@@ -31,6 +31,10 @@ class MainWindow : public QWidget {
 
   // What the click on "解析下载" runs.
   void setRecognizeLink(std::function<void()> recognizeLink) { recognizeLink_ = std::move(recognizeLink); }
+  // What a page file dropped on the window runs, with the file's bytes.
+  void setOpenSavedPage(std::function<void(const QByteArray& page)> openSavedPage) {
+    openSavedPage_ = std::move(openSavedPage);
+  }
   // The pipeline's view of this window, told when the window goes.
   void setItemWindow(std::weak_ptr<QtItemWindow> itemWindow) { itemWindow_ = std::move(itemWindow); }
 
@@ -57,15 +61,21 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A file dragged onto the window, the link box included, is taken as a
+  // saved page; text still drops into the link box.
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Shows every status posted so far; on the user-interface thread.
   Q_INVOKABLE void showPostedStatus();
+  bool takeFileDrop(QEvent* event);
   void buildPlatformGroup();
   void buildItemControls();
 
   Dialogs& dialogs_;
   std::function<void()> recognizeLink_;
+  std::function<void(const QByteArray& page)> openSavedPage_;
   std::weak_ptr<QtItemWindow> itemWindow_;
   QLineEdit* linkBox_ = nullptr;
   QLineEdit* directoryBox_ = nullptr;

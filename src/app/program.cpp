@@ -26,6 +26,8 @@ Program::Program(Dialogs& dialogs, bool skinned)
   itemWindow_->attach(mainWindow_.get());
   mainWindow_->setItemWindow(itemWindow_);
   mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });
+  mainWindow_->setOpenSavedPage(
+      [this](const QByteArray& page) { pipeline_->openSavedPage(Bytes(page.begin(), page.end())); });
 }
 
 // The window goes first, so that no status text is shown any more; then the

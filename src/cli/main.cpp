@@ -4,6 +4,10 @@
 //
 //   ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]
 //              [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...
+//   ganvor-cli [options] --page FILE [LINK]
+//
+// With --page, the item page is one the seller saved from the browser; the
+// link, when not given, is the one the page names.
 //
 // Before the first link it reads the notice page, as the window program does,
 // and prints what the window would show; it opens nothing.
@@ -16,6 +20,9 @@
 // wrong, 3 when the notice page stopped the program.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,7 @@ struct CommandLine {
   Text directory = defaultDownloadDirectory();
   WebSettings web;
   std::vector<std::string> links;
+  std::optional<std::string> savedPage;  // the file
 };
 
 bool parse(int argc, char** argv, CommandLine& command) {
@@ -55,13 +63,21 @@ bool parse(int argc, char** argv, CommandLine& command) {
       command.ticked.attributeText = false;
     } else if (argument == "--dir" && i + 1 < arguments.size()) {
       command.directory = utf8ToLocal(arguments[++i]);
+    } else if (argument == "--page" && i + 1 < arguments.size()) {
+      command.savedPage = arguments[++i];
     } else if (argument.starts_with("--")) {
       return false;
     } else {
       command.links.push_back(argument);
     }
   }
-  return !command.links.empty();
+  return command.savedPage ? command.links.size() <= 1 : !command.links.empty();
+}
+
+std::optional<Bytes> readSavedPage(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void printNoticeText(std::string_view label, std::string_view gb18030) {
@@ -85,6 +101,15 @@ bool passNoticeCheck() {
   return true;
 }
 
+// Prints the item's status texts until its last one.
+void followItem(ItemPipeline& pipeline, TerminalWindow& window) {
+  while (pipeline.taskStatus() == "正在下载"_cp936) {
+    window.printStatusTexts(std::chrono::milliseconds(200), pipeline.progress());
+  }
+  while (window.printStatusTexts(std::chrono::milliseconds(0), pipeline.progress()) > 0) {
+  }
+}
+
 // One line on standard error for each file of the item that was not
 // written, or for its page, with the reason.
 void reportFailedFiles(const std::vector<FailedFile>& files) {
@@ -102,7 +127,13 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, command)) {
     std::fprintf(stderr,
                  "usage: ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]\n"
-                 "                  [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...\n");
+                 "                  [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...\n"
+                 "       ganvor-cli [options] --page FILE [LINK]\n");
+    return 2;
+  }
+  std::optional<Bytes> savedPage;
+  if (command.savedPage && !(savedPage = readSavedPage(*command.savedPage))) {
+    std::fprintf(stderr, "ganvor-cli: cannot read %s\n", command.savedPage->c_str());
     return 2;
   }
   configureWeb(command.web);
@@ -112,20 +143,21 @@ int main(int argc, char** argv) {
   ItemPipeline pipeline(window, platformTable());
   bool refused = false;
   bool failed = false;
-  for (const std::string& link : command.links) {
+  auto handle = [&](const std::string& link, auto start) {
     window->setItemLink(utf8ToLocal(link));
-    pipeline.recognizeLink();
+    start();
     if (window->refused()) {
       refused = true;
-      continue;
+      return;
     }
-    while (pipeline.taskStatus() == "正在下载"_cp936) {
-      window->printStatusTexts(std::chrono::milliseconds(200), pipeline.progress());
-    }
-    while (window->printStatusTexts(std::chrono::milliseconds(0), pipeline.progress()) > 0) {
-    }
+    followItem(pipeline, *window);
     reportFailedFiles(pipeline.failedFiles());
     failed = failed || pipeline.progress().failedCount > 0;
+  };
+  if (savedPage) {
+    handle(command.links.empty() ? "" : command.links.front(), [&] { pipeline.openSavedPage(*savedPage); });
+  } else {
+    for (const std::string& link : command.links) handle(link, [&] { pipeline.recognizeLink(); });
   }
   pipeline.waitForWorkers();  // a worker with nothing to fetch may still be making its folder
   return refused ? 2 : failed ? 1 : 0;

@@ -27,10 +27,18 @@ bool isItemLink(const PlatformTable& platforms, std::string_view link) {
   return platformOf(platforms, link) != nullptr && !recognizeItemLink(platforms, link).address.empty();
 }
 
+// The link whose "//" stands at the position, with the scheme before it.
 // Links stand between quotes or end at white space or a tag.
-Text linkStartingAt(std::string_view text, std::size_t at) {
-  std::size_t end = text.find_first_of("\"'<> \t\r\n\\", at);
-  return linkFromAttribute(text.substr(at, end == std::string_view::npos ? text.size() - at : end - at));
+Text linkAround(std::string_view text, std::size_t slashes) {
+  std::size_t start = slashes;
+  for (std::string_view scheme : {"https:", "http:"}) {
+    if (slashes >= scheme.size() && text.substr(slashes - scheme.size(), scheme.size()) == scheme) {
+      start = slashes - scheme.size();
+      break;
+    }
+  }
+  std::size_t end = text.find_first_of("\"'<> \t\r\n\\", slashes);
+  return linkFromAttribute(text.substr(start, end == std::string_view::npos ? text.size() - start : end - start));
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ Text itemLinkInPage(const PlatformTable& platforms, const Bytes& page) {
     if (isItemLink(platforms, link)) return link;
   }
   for (std::size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 2)) {
-    Text link = linkStartingAt(text, at);
+    Text link = linkAround(text, at);
     if (isItemLink(platforms, link)) return link;
   }
   return Text();

@@ -94,12 +94,10 @@ bool plausibleAddresses(const TextList& list) {
 Text orAlternate(ItemPipeline& pipeline, PageField field, std::string_view text, Text value,
                  bool (*plausible)(std::string_view)) {
   if (plausible(value)) return value;
-  for (const AlternateCut& cut : alternatesOf(pipeline, field)) {
-    TextList found;
-    collectOnce(pipeline, cut, text, found);
-    if (found.count() > 0 && plausible(found.at(1))) return found.at(1);
-  }
-  return value;
+  TextList found;
+  orAlternates(pipeline, field, text, found,
+               [plausible](const TextList& list) { return list.count() > 0 && plausible(list.at(1)); });
+  return found.count() > 0 ? found.at(1) : value;
 }
 
 void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text, TextList& list,

@@ -13,11 +13,12 @@
 // and prints what the window would show; it opens nothing.
 //
 // After each item, every file that was not written goes to standard error,
-// one line each with its reason.
+// one line each with its reason, and so does an item page that gave no item.
 //
 // Exit status: 0 when every item finished without a failed download, 1 when
-// some download failed, 2 when a link was refused or the command line is
-// wrong, 3 when the notice page stopped the program.
+// some download failed or a page gave no item, 2 when a link was refused,
+// the saved page cannot be read or the command line is wrong, 3 when the
+// notice page stopped the program.
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -60,12 +60,12 @@ Text missingFieldsRemark(const Platform& platform, Categories ticked, const Item
   if (ticked.attributeText && platform.listsAttributes && task.attributeLines.count() == 0)
     missing.append(Text("宝贝属性文本"_cp936));
   if (missing.count() == 0) return Text();
-  Text remark("（页面上未找到："_cp936);
+  Text names;
   for (int i = 1; i <= missing.count(); ++i) {
-    if (i > 1) remark += "、"_cp936;
-    remark += missing.at(i);
+    if (i > 1) names += "、"_cp936;
+    names += missing.at(i);
   }
-  return remark.append("）"_cp936);
+  return joinText({"（页面上未找到："_cp936, names, "）"_cp936});
 }
 
 }  // namespace ganvor

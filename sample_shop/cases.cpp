@@ -94,6 +94,12 @@ const std::vector<Case>& sampleCases() {
   return *cases;
 }
 
+const Case& sampleCase(const std::string& name) {
+  auto found = std::ranges::find(sampleCases(), name, &Case::name);
+  if (found == sampleCases().end()) throw std::runtime_error("sample shop: no case " + name);
+  return *found;
+}
+
 std::optional<Page> samplePage(const std::string& method, const std::string& target) {
   for (const Case& c : sampleCases()) {
     for (const ServedBody& served : c.served) {

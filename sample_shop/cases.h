@@ -64,6 +64,9 @@ struct Case {
 // Every case, in the order of the folders' names; read once.
 const std::vector<Case>& sampleCases();
 
+// The case of the folder; a name that is none throws.
+const Case& sampleCase(const std::string& name);
+
 // The body the shop serves for the method and target (host, path and query,
 // or for a POST the body in place of the query), or nothing.
 std::optional<Page> samplePage(const std::string& method, const std::string& target);

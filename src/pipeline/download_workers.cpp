@@ -1,6 +1,7 @@
 #include "pipeline/download_workers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -23,16 +24,27 @@ Text jobFolder(const DownloadJob& job) {
 
 Text reasonOf(std::error_code error) { return error ? utf8ToLocal(error.message()) : Text(); }
 
+// Sleeps the pause, or less when a stop comes; false on a stop.
+bool pauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>& stopping) {
+  constexpr std::chrono::milliseconds kStep{50};
+  for (auto end = std::chrono::steady_clock::now() + pause; !stopping && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kStep, end - std::chrono::steady_clock::now()));
+  return !stopping;
+}
+
 // The pictures of a job, fetched through the connection pool several at a
 // time ahead of the file being written, so that the files are still written
 // and counted in the job's order: a later file of the same name replaces an
-// earlier one, as when they came one at a time.
+// earlier one, as when they came one at a time. A picture whose failure may
+// pass is fetched again before it is written or counted.
 class FetchesAhead {
  public:
   FetchesAhead(const std::vector<PlannedFile>& files, const std::atomic<bool>& stopping)
       : files_(files),
         stopping_(stopping),
-        ahead_(static_cast<std::size_t>(std::max(1, webSettings().picturesAhead))),
+        settings_(webSettings()),
+        ahead_(static_cast<std::size_t>(std::max(1, settings_.picturesAhead))),
         responses_(files.size()) {}
   FetchesAhead(const FetchesAhead&) = delete;
   FetchesAhead& operator=(const FetchesAhead&) = delete;
@@ -48,14 +60,24 @@ class FetchesAhead {
   FetchResponse take(std::size_t index) {
     for (; started_ < files_.size() && started_ < index + ahead_; ++started_) {
       const PlannedFile& file = files_[started_];
-      if (!file.content) responses_[started_] = fetchInPool(file.address, {kMaxPictureBytes, &stopping_});
+      if (!file.content) responses_[started_] = fetch(file);
     }
-    return responses_[index].get();
+    FetchResponse response = responses_[index].get();
+    for (int retry = 1; response.mayPass && retry <= settings_.pictureRetries; ++retry) {
+      if (!pauseUnlessStopped(retryPause(retry, settings_), stopping_)) break;
+      response = fetch(files_[index]).get();
+    }
+    return response;
   }
 
  private:
+  std::future<FetchResponse> fetch(const PlannedFile& file) {
+    return fetchInPool(file.address, {kMaxPictureBytes, &stopping_});
+  }
+
   const std::vector<PlannedFile>& files_;
   const std::atomic<bool>& stopping_;
+  const WebSettings settings_;  // as the job started
   const std::size_t ahead_;
   std::vector<std::future<FetchResponse>> responses_;
   std::size_t started_ = 0;
@@ -82,6 +104,12 @@ Text failureText(const DownloadProgress& counts) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds retryPause(int retry, const WebSettings& settings) {
+  std::chrono::milliseconds pause = settings.firstRetryPause;
+  for (int n = 1; n < retry && pause < settings.longestRetryPause; ++n) pause *= 2;
+  return std::min(pause, settings.longestRetryPause);
+}
 
 Text failedFileText(const FailedFile& file) {
   Text what = file.name.empty()       ? Text("宝贝页面"_cp936)

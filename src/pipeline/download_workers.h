@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "pipeline/download_plan.h"
 #include "pipeline/item_window.h"
 #include "text/text.h"
+#include "web/internet.h"
 
 namespace ganvor {
 
@@ -34,6 +36,10 @@ struct FailedFile {
 
   bool operator==(const FailedFile&) const = default;
 };
+
+// The pause before the retry of that number (from 1): the first pause,
+// doubled for each retry before, and never longer than the longest.
+std::chrono::milliseconds retryPause(int retry, const WebSettings& settings);
 
 // The file and its reason for a person: "主图/2.jpg: HTTP 404", the name
 // alone for a file straight in the item folder, "宝贝页面" for the page.

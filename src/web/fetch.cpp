@@ -24,8 +24,10 @@ FetchResponse responseOf(Transfer& transfer, bool completed) {
   response.body = std::move(transfer.body());
   if (!response.complete) {
     response.failure = transfer.failure();
+    response.mayPass = !transfer.cancelled() && !transfer.bodyLimitReached();
   } else if (!response.succeeded()) {
     response.failure = "HTTP " + std::to_string(response.status);
+    response.mayPass = response.status == 429 || response.status >= 500;
   }
   return response;
 }

@@ -19,6 +19,9 @@ struct FetchResponse {
   Text failure;
   // Where the answer came from, after any redirect.
   Text finalAddress;
+  // The failure may pass: no answer, a cut or stalled transfer, or a status
+  // of 429 or 5xx. Not for an unusable address, a stop or another status.
+  bool mayPass = false;
 
   // The server answered with success, after any redirect, and the whole body arrived.
   bool succeeded() const { return complete && status >= 200 && status <= 299; }

@@ -39,6 +39,12 @@ struct WebSettings {
   // picture ahead, each category fetches as over a connection of its own
   // per picture. The benchmarks' measure of the pool.
   bool freshConnections = false;
+  // A picture whose fetch failed for a reason that may pass is fetched
+  // again this many times, after a pause that doubles each time from the
+  // first one and never exceeds the last.
+  int pictureRetries = 2;
+  std::chrono::milliseconds firstRetryPause{500};
+  std::chrono::milliseconds longestRetryPause{4000};
 
   // Tests, the demo and the benchmarks only: "HOST:PORT:HOST2:PORT2" entries
   // that connect a real host name to another address, and the certificate

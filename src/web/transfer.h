@@ -42,6 +42,8 @@ class Transfer {
   // The transfer ends with an error once the flag turns true.
   void setCancelFlag(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
   bool cancelled() const { return cancelled_ != nullptr && cancelled_->load(); }
+  // Whether the body was cut at its limit.
+  bool bodyLimitReached() const { return bodyCut_; }
   CURL* handle() const { return handle_; }
 
   // Runs the transfer, following redirects unless told not to; true when it

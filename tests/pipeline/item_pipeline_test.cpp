@@ -8,6 +8,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "os/codepage.h"
@@ -263,6 +265,15 @@ class DownloadTest : public PipelineTest {
     routes.Get("/img/(.+)", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
     });
+    // Answers 503 to as many requests for the picture as its first part says.
+    routes.Get("/flaky/([0-9]+)/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(flakyLock);
+      if (flakyAnswers[request.path]++ < std::stoi(request.matches[1])) {
+        response.status = 503;
+        return;
+      }
+      response.set_content(pictureBytes(request.matches[2]), "image/jpeg");
+    });
     routes.Get("/slow/(.+)", [](const httplib::Request& request, httplib::Response& response) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
@@ -279,8 +290,16 @@ class DownloadTest : public PipelineTest {
 
   ~DownloadTest() override { stopping = true; }
 
+  // How often the server was asked for the path.
+  std::size_t requestsFor(const std::string& path) const {
+    std::vector<testing::RecordedRequest> requests = server.requests();
+    return static_cast<std::size_t>(std::ranges::count(requests, path, &testing::RecordedRequest::target));
+  }
+
   std::atomic<bool> stalled = false;
   std::atomic<bool> stopping = false;
+  std::mutex flakyLock;
+  std::map<std::string, int> flakyAnswers;
   testing::TestServer server;
   std::string host;
 };
@@ -352,6 +371,40 @@ TEST_F(DownloadTest, OfTwoPicturesWithOneNameTheLaterStaysHoweverTheyArrive) {
   EXPECT_EQ(treeOf(itemFolder("同名")), (std::vector<std::string>{"属性图/", "属性图/红色.jpg", "属性图/蓝色.jpg"}));
   EXPECT_EQ(contentOf(itemFolder("同名") / "属性图" / "红色.jpg"), pictureBytes("a2.jpg"));
   EXPECT_EQ(statusTexts(), (std::vector<Text>{joinText({kBusy, "33%"}), joinText({kBusy, "66%"}), Text(kDone)}));
+}
+
+// A failure that may pass is fetched again after a pause; a picture that
+// comes on a retry counts as any other, and a 404 is asked for once.
+TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
+  WebSettings quickRetries;
+  quickRetries.firstRetryPause = std::chrono::milliseconds(10);
+  configureWeb(quickRetries);
+  window->ticked = {.mainImages = true};
+  filled.title = "重试"_cp936;
+  filled.mainImageUrls = {"http://" + host + "/flaky/2/a.jpg", "http://" + host + "/missing.jpg",
+                          "http://" + host + "/flaky/3/b.jpg"};
+  download(kTmallLink);
+  configureWeb(WebSettings{});
+
+  EXPECT_EQ(treeOf(itemFolder("重试")), (std::vector<std::string>{"主图/", "主图/1.jpg"}));
+  EXPECT_EQ(contentOf(itemFolder("重试") / "主图" / "1.jpg"), pictureBytes("a.jpg"));
+  EXPECT_EQ(requestsFor("/flaky/2/a.jpg"), 3u);
+  EXPECT_EQ(requestsFor("/missing.jpg"), 1u);
+  EXPECT_EQ(requestsFor("/flaky/3/b.jpg"), 3u);  // the first fetch and two retries
+  ASSERT_EQ(pipeline.failedFiles().size(), 2u);
+  EXPECT_EQ(pipeline.failedFiles()[0].reason, "HTTP 404");
+  EXPECT_EQ(pipeline.failedFiles()[1].reason, "HTTP 503");
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，2个失败"_cp936);
+}
+
+TEST(RetryPause, DoublesUpToTheLongest) {
+  WebSettings settings;
+  std::vector<long> pauses;
+  for (int retry = 1; retry <= 5; ++retry) pauses.push_back(static_cast<long>(retryPause(retry, settings).count()));
+  EXPECT_EQ(pauses, (std::vector<long>{500, 1000, 2000, 4000, 4000}));
+  settings.firstRetryPause = std::chrono::milliseconds(3000);
+  EXPECT_EQ(retryPause(2, settings), std::chrono::milliseconds(4000));
+  EXPECT_EQ(retryPause(1000, settings), std::chrono::milliseconds(4000));
 }
 
 TEST_F(DownloadTest, ASecondDownloadOfTheItemEmptiesItsFoldersFirst) {

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -164,6 +165,7 @@ void MainWindow::buildItemControls() {
   taskList_ = place(new QTreeWidget(this), "超级列表框1", {8, 304, 688, 120});
   taskList_->setRootIsDecorated(false);
   taskList_->setColumnCount(4);
+  taskList_->header()->setStretchLastSection(false);  // the last column keeps its width, as the others do
   taskList_->setHeaderLabels(
       {QStringLiteral("店铺名称"), QStringLiteral("宝贝名称"), QStringLiteral("链接"), QStringLiteral("下载状态")});
   const int widths[] = {100, 180, 300, 100};

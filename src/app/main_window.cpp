@@ -43,6 +43,14 @@ QString draggedFile(const QMimeData* data) {
   return {};
 }
 
+// The link a drag carries, as a browser's address bar or a text gives it.
+QString draggedLink(const QMimeData* data) {
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return url.toString();
+  }
+  return data->text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 }  // namespace
 
 QFont windowFont() {
@@ -225,20 +233,25 @@ void MainWindow::fadeOut() {
   }
 }
 
-bool MainWindow::event(QEvent* event) { return takeFileDrop(event) || QWidget::event(event); }
+bool MainWindow::event(QEvent* event) { return takeDrop(event, true) || QWidget::event(event); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  return (watched == linkBox_ && takeFileDrop(event)) || QWidget::eventFilter(watched, event);
+  return (watched == linkBox_ && takeDrop(event, false)) || QWidget::eventFilter(watched, event);
 }
 
-bool MainWindow::takeFileDrop(QEvent* event) {
+bool MainWindow::takeDrop(QEvent* event, bool takesLinks) {
   QEvent::Type type = event->type();
   if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
   auto* drag = static_cast<QDropEvent*>(event);
   QString file = draggedFile(drag->mimeData());
-  if (file.isEmpty()) return false;
+  QString link = file.isEmpty() && takesLinks ? draggedLink(drag->mimeData()) : QString();
+  if (file.isEmpty() && link.isEmpty()) return false;
   drag->acceptProposedAction();
   if (type != QEvent::Drop) return true;
+  if (file.isEmpty()) {
+    linkBox_->setText(link);  // as if pasted
+    return true;
+  }
   QFile page(file);
   if (!page.open(QIODevice::ReadOnly)) {
     dialogs_.message(QStringLiteral("无法读取网页文件：") + page.errorString());

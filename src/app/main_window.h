@@ -62,14 +62,16 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   // A file dragged onto the window, the link box included, is taken as a
-  // saved page; text still drops into the link box.
+  // saved page; a link dragged onto the window lands in the link box, and
+  // text still drops into the link box where it is dropped.
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Shows every status posted so far; on the user-interface thread.
   Q_INVOKABLE void showPostedStatus();
-  bool takeFileDrop(QEvent* event);
+  // With takesLinks, a dragged link is taken too, not only a file.
+  bool takeDrop(QEvent* event, bool takesLinks);
   void buildPlatformGroup();
   void buildItemControls();
 

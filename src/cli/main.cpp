@@ -2,9 +2,12 @@
 // Each link is handled to its end before the next, with the window's
 // messages, folders and status texts.
 //
-//   ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]
+//   ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text] [--retries N]
 //              [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...
 //   ganvor-cli [options] --page FILE [LINK]
+//
+// --retries N: how often a picture whose failure may pass (no answer, a cut
+// or stalled transfer, 429 or 5xx) is fetched again; 2 when not given.
 //
 // With --page, the item page is one the seller saved from the browser; the
 // link, when not given, is the one the page names.
@@ -19,6 +22,7 @@
 // some download failed or a page gave no item, 2 when a link was refused,
 // the saved page cannot be read or the command line is wrong, 3 when the
 // notice page stopped the program.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,6 +70,10 @@ bool parse(int argc, char** argv, CommandLine& command) {
       command.directory = utf8ToLocal(arguments[++i]);
     } else if (argument == "--page" && i + 1 < arguments.size()) {
       command.savedPage = arguments[++i];
+    } else if (argument == "--retries" && i + 1 < arguments.size()) {
+      const std::string& count = arguments[++i];
+      auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), command.web.pictureRetries);
+      if (error != std::errc() || end != count.data() + count.size() || command.web.pictureRetries < 0) return false;
     } else if (argument.starts_with("--")) {
       return false;
     } else {
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
   CommandLine command;
   if (!parse(argc, argv, command)) {
     std::fprintf(stderr,
-                 "usage: ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text]\n"
+                 "usage: ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text] [--retries N]\n"
                  "                  [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...\n"
                  "       ganvor-cli [options] --page FILE [LINK]\n");
     return 2;

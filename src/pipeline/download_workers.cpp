@@ -26,10 +26,13 @@ Text reasonOf(std::error_code error) { return error ? utf8ToLocal(error.message(
 
 // Sleeps the pause, or less when a stop comes; false on a stop.
 bool pauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>& stopping) {
-  constexpr std::chrono::milliseconds kStep{50};
-  for (auto end = std::chrono::steady_clock::now() + pause; !stopping && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(kStep, end - std::chrono::steady_clock::now()));
+  constexpr std::chrono::steady_clock::duration kStep = std::chrono::milliseconds(50);
+  const auto end = std::chrono::steady_clock::now() + pause;
+  while (!stopping) {
+    auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) break;
+    std::this_thread::sleep_for(std::min(kStep, left));
+  }
   return !stopping;
 }
 

@@ -18,6 +18,7 @@
 #include "app/artwork.h"
 #include "app/picture_box.h"
 #include "app/qt_item_window.h"
+#include "app/settings.h"
 #include "ganvor/endpoints.h"
 
 namespace ganvor::app {
@@ -214,7 +215,9 @@ void MainWindow::showPostedStatus() {
 
 void MainWindow::changeDirectory() {
   QString folder = dialogs_.chooseFolder(this);
-  if (!folder.isEmpty()) directoryBox_->setText(folder);
+  if (folder.isEmpty()) return;
+  directoryBox_->setText(folder);
+  rememberDirectory(folder);
 }
 
 void MainWindow::showAboutWindow() {

@@ -51,6 +51,8 @@ class MainWindow : public QWidget {
   // user-interface thread, in the order posted.
   void postRowStatus(int row, const QString& status);
 
+  // "更改目录": the chosen folder goes into the box and is remembered for
+  // the next start.
   void changeDirectory();
   void showAboutWindow();
   // 85 steps of falling opacity, 255 down to 3, events dispatched between them.

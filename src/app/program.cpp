@@ -1,8 +1,10 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 
+#include "app/settings.h"
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
 #include "os/codepage.h"
@@ -40,7 +42,10 @@ Program::~Program() {
 
 bool Program::onMainWindowCreated() {
   attachSkin(skinEngine_, skinData(), nullptr, 0, 0, 0);
-  mainWindow_->directoryBox()->setText(fromLocal(defaultDownloadDirectory()));
+  // The folder chosen last time, while it is there.
+  QString remembered = rememberedDirectory();
+  bool usable = !remembered.isEmpty() && QFileInfo(remembered).isDir();
+  mainWindow_->directoryBox()->setText(usable ? remembered : fromLocal(defaultDownloadDirectory()));
   auto splash = std::make_unique<SplashWindow>(mainWindow_.get());
   splash->show();
   QApplication::processEvents();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include "app/main_window.h"
 
@@ -18,6 +19,9 @@ void quietAboutOpacity(QtMsgType type, const QMessageLogContext& context, const 
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the program remembers goes to a folder of this run, never the user's.
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
   QApplication application(argc, argv);
   standardHandler = qInstallMessageHandler(quietAboutOpacity);
   ganvor::app::installFontSubstitutes();

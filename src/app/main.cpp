@@ -1,8 +1,9 @@
 // ganvor: the window program.
-//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--no-skin]
+//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N] [--no-skin]
 // The first two options route the platform hosts elsewhere, for the sample
-// shop; a seller runs the program without them. --no-skin leaves the windows
-// in the platform's own look.
+// shop; a seller runs the program without them. --retries N says how often a
+// picture whose failure may pass is fetched again. --no-skin leaves the
+// windows in the platform's own look.
 #include <QApplication>
 #include <algorithm>
 

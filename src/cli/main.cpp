@@ -22,7 +22,6 @@
 // some download failed or a page gave no item, 2 when a link was refused,
 // the saved page cannot be read or the command line is wrong, 3 when the
 // notice page stopped the program.
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -70,10 +69,6 @@ bool parse(int argc, char** argv, CommandLine& command) {
       command.directory = utf8ToLocal(arguments[++i]);
     } else if (argument == "--page" && i + 1 < arguments.size()) {
       command.savedPage = arguments[++i];
-    } else if (argument == "--retries" && i + 1 < arguments.size()) {
-      const std::string& count = arguments[++i];
-      auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), command.web.pictureRetries);
-      if (error != std::errc() || end != count.data() + count.size() || command.web.pictureRetries < 0) return false;
     } else if (argument.starts_with("--")) {
       return false;
     } else {

@@ -10,11 +10,6 @@
 namespace ganvor {
 namespace {
 
-bool isUtf8(const Bytes& page) {
-  std::string_view bytes(reinterpret_cast<const char*>(page.data()), page.size());
-  return os::utf8ToGb18030(bytes).has_value();
-}
-
 Bytes asBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A link as it stands in an attribute, usable as a pasted one.
@@ -23,8 +18,9 @@ Text linkFromAttribute(std::string_view link) {
   return plain.starts_with("//") ? joinText({"https:", plain}) : plain;
 }
 
+// Only a link that a platform claims gets an item address.
 bool isItemLink(const PlatformTable& platforms, std::string_view link) {
-  return platformOf(platforms, link) != nullptr && !recognizeItemLink(platforms, link).address.empty();
+  return !recognizeItemLink(platforms, link).address.empty();
 }
 
 // The link whose "//" stands at the position, with the scheme before it.
@@ -46,8 +42,8 @@ Text linkAround(std::string_view text, std::size_t slashes) {
 Bytes inPageCharset(const Bytes& page, PageCharset charset) {
   bool plainAscii = std::ranges::all_of(page, [](std::uint8_t byte) { return byte < 0x80; });
   if (plainAscii) return page;
-  bool utf8 = isUtf8(page);
   std::string_view bytes(reinterpret_cast<const char*>(page.data()), page.size());
+  bool utf8 = os::utf8ToGb18030(bytes).has_value();  // strict: any malformed sequence gives nothing
   if (charset == PageCharset::gbk && utf8) return asBytes(utf8BytesToLocal(page));
   if (charset == PageCharset::utf8 && !utf8) return asBytes(os::localToUtf8(bytes));
   return page;

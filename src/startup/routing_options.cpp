@@ -5,11 +5,11 @@
 namespace ganvor {
 namespace {
 
-// A count of 1 or more, as the whole argument gives it.
-bool readCount(const std::string& argument, int& count) {
+// A count of at least the least, as the whole argument gives it.
+bool readCount(const std::string& argument, int least, int& count) {
   int value = 0;
   auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), value);
-  if (error != std::errc() || end != argument.data() + argument.size() || value < 1) return false;
+  if (error != std::errc() || end != argument.data() + argument.size() || value < least) return false;
   count = value;
   return true;
 }
@@ -25,7 +25,10 @@ RoutingOptions takeRoutingOptions(std::span<const std::string> arguments) {
       options.web.connectTo.push_back(arguments[++i]);
     } else if (argument == "--cacert" && hasValue) {
       options.web.certificateAuthorityFile = arguments[++i];
-    } else if (argument == "--pictures-ahead" && hasValue && readCount(arguments[i + 1], options.web.picturesAhead)) {
+    } else if (argument == "--pictures-ahead" && hasValue &&
+               readCount(arguments[i + 1], 1, options.web.picturesAhead)) {
+      ++i;
+    } else if (argument == "--retries" && hasValue && readCount(arguments[i + 1], 0, options.web.pictureRetries)) {
       ++i;
     } else if (argument == "--fresh-connections") {
       options.web.freshConnections = true;

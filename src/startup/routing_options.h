@@ -1,7 +1,9 @@
 // The options both front ends take to route the platform hosts elsewhere,
 // for the sample shop: "--connect-to HOST:PORT:HOST2:PORT2", any number of
 // times, and "--cacert FILE"; and, for the benchmarks, "--pictures-ahead N"
-// and "--fresh-connections". A seller runs the programs without them.
+// and "--fresh-connections". A seller runs the programs without them, but
+// may give "--retries N": how often a picture whose failure may pass is
+// fetched again.
 #pragma once
 
 #include <span>

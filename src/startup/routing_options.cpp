@@ -1,6 +1,7 @@
 #include "startup/routing_options.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace ganvor {
 namespace {
@@ -14,6 +15,25 @@ bool readCount(const std::string& argument, int least, int& count) {
   return true;
 }
 
+// The options that set a count, and the least each takes.
+struct CountOption {
+  std::string_view name;
+  int least;
+  int WebSettings::*setting;
+};
+constexpr CountOption kCountOptions[] = {
+    {"--pictures-ahead", 1, &WebSettings::picturesAhead},
+    {"--retries", 0, &WebSettings::pictureRetries},
+};
+
+// Whether the option is one of them and the value a count it takes.
+bool takeCount(const std::string& option, const std::string& value, WebSettings& web) {
+  for (const CountOption& count : kCountOptions) {
+    if (option == count.name) return readCount(value, count.least, web.*count.setting);
+  }
+  return false;
+}
+
 }  // namespace
 
 RoutingOptions takeRoutingOptions(std::span<const std::string> arguments) {
@@ -25,10 +45,7 @@ RoutingOptions takeRoutingOptions(std::span<const std::string> arguments) {
       options.web.connectTo.push_back(arguments[++i]);
     } else if (argument == "--cacert" && hasValue) {
       options.web.certificateAuthorityFile = arguments[++i];
-    } else if (argument == "--pictures-ahead" && hasValue &&
-               readCount(arguments[i + 1], 1, options.web.picturesAhead)) {
-      ++i;
-    } else if (argument == "--retries" && hasValue && readCount(arguments[i + 1], 0, options.web.pictureRetries)) {
+    } else if (hasValue && takeCount(argument, arguments[i + 1], options.web)) {
       ++i;
     } else if (argument == "--fresh-connections") {
       options.web.freshConnections = true;

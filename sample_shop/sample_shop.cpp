@@ -1,5 +1,6 @@
 #include "sample_shop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -114,6 +115,15 @@ std::string SampleShop::noticePage(const std::string& version, const std::string
          "]版本尾</p><p>提示头：[发现新版本，请下载更新]提示尾</p><p>下载头：[https://" +
          hostAndPath(endpoints::noticePageAddress).first + "/download.html]下载尾</p><p>弹窗头：[" + popupFlag +
          "]弹窗尾</p><p>弹窗地址头：[" + popupAddress + "]弹窗地址尾</p></body></html>";
+}
+
+std::size_t SampleShop::requestsFor(const std::string& target) const {
+  std::size_t count = 0;
+  for (const testing::TestServer* server : {&http_, &https_}) {
+    count +=
+        static_cast<std::size_t>(std::ranges::count(server->requests(), target, &testing::RecordedRequest::target));
+  }
+  return count;
 }
 
 std::string SampleShop::picture(const std::string& name) {

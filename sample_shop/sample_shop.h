@@ -43,6 +43,10 @@ class SampleShop {
   static std::string noticePage(const std::string& version, const std::string& popupFlag = "否",
                                 const std::string& popupAddress = "");
 
+  // How often the shop was asked for the target, such as
+  // "/sample/fault/404.jpg", over HTTP and HTTPS together.
+  std::size_t requestsFor(const std::string& target) const;
+
   // The picture the shop serves under the name, as its bytes.
   std::string picture(const std::string& name);
 

@@ -26,6 +26,8 @@ QString SystemDialogs::chooseFolder(QWidget* owner) {
 
 void SystemDialogs::openAddress(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
 
+void SystemDialogs::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+
 void openInBrowser(Dialogs& dialogs, const QString& address) {
   QUrl url(address, QUrl::StrictMode);
   QString scheme = url.scheme().toLower();

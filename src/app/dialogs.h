@@ -19,6 +19,8 @@ class Dialogs {
   virtual QString chooseFolder(QWidget* owner) = 0;
   // Hands an address to the default browser.
   virtual void openAddress(const QString& address) = 0;
+  // Shows a folder of ours in the system's file manager.
+  virtual void openFolder(const QString& folder) = 0;
 };
 
 // The real boxes, the system's folder dialog and browser.
@@ -28,6 +30,7 @@ class SystemDialogs : public Dialogs {
   bool confirmExit() override;
   QString chooseFolder(QWidget* owner) override;
   void openAddress(const QString& address) override;
+  void openFolder(const QString& folder) override;
 };
 
 // Opens the address in the default browser when it is an http or https

@@ -1,15 +1,19 @@
 #include "app/main_window.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -50,6 +54,18 @@ QString draggedLink(const QMimeData* data) {
     if (!url.isLocalFile()) return url.toString();
   }
   return data->text().trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// A tooltip stays on the screen: a long list shows its beginning and how many more there are.
+QString failuresToolTip(const QStringList& failures) {
+  constexpr qsizetype kShownFailures = 20;
+  if (failures.isEmpty()) return {};
+  QStringList lines{QStringLiteral("失败的文件：")};
+  lines << failures.mid(0, kShownFailures);
+  if (failures.size() > kShownFailures) {
+    lines << QStringLiteral("……另有%1个").arg(failures.size() - kShownFailures);
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -182,6 +198,13 @@ void MainWindow::buildItemControls() {
     taskList_->setColumnWidth(column, widths[column]);
     taskList_->headerItem()->setTextAlignment(column, column == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
   }
+  taskList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(taskList_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    int row = taskList_->indexOfTopLevelItem(taskList_->itemAt(at));
+    if (row >= 0) rowMenu(row)->popup(taskList_->viewport()->mapToGlobal(at));
+  });
+  connect(taskList_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { openItemFolder(taskList_->indexOfTopLevelItem(item)); });
 }
 
 int MainWindow::addTaskRow(const QStringList& columns) {
@@ -195,22 +218,58 @@ void MainWindow::setRowStatus(int row, const QString& status) {
   if (QTreeWidgetItem* item = taskList_->topLevelItem(row)) item->setText(3, status);
 }
 
-// The status texts travel in our own queue, under our own lock, and the
-// posted call carries no data: the hand-over between the threads is one that
-// every tool can see, and the call never waits for the user-interface thread.
-void MainWindow::postRowStatus(int row, const QString& status) {
-  std::lock_guard lock(postedLock_);
-  postedStatus_.emplace_back(row, status);
-  if (postedStatus_.size() == 1) QMetaObject::invokeMethod(this, "showPostedStatus", Qt::QueuedConnection);
+void MainWindow::setRowFailures(int row, const QStringList& failures) {
+  if (QTreeWidgetItem* item = taskList_->topLevelItem(row)) item->setToolTip(3, failuresToolTip(failures));
 }
 
-void MainWindow::showPostedStatus() {
-  std::deque<std::pair<int, QString>> posted;
+void MainWindow::postRowStatus(int row, const QString& status) {
+  post([this, row, status] { setRowStatus(row, status); });
+}
+
+void MainWindow::postRowFailures(int row, const QStringList& failures) {
+  post([this, row, failures] { setRowFailures(row, failures); });
+}
+
+// The changes travel in our own queue, under our own lock, and the posted
+// call carries no data: the hand-over between the threads is one that every
+// tool can see, and the call never waits for the user-interface thread.
+void MainWindow::post(std::function<void()> change) {
+  std::lock_guard lock(postedLock_);
+  postedChanges_.push_back(std::move(change));
+  if (postedChanges_.size() == 1) QMetaObject::invokeMethod(this, "makePostedChanges", Qt::QueuedConnection);
+}
+
+void MainWindow::makePostedChanges() {
+  std::deque<std::function<void()>> posted;
   {
     std::lock_guard lock(postedLock_);
-    posted.swap(postedStatus_);
+    posted.swap(postedChanges_);
   }
-  for (const auto& [row, status] : posted) setRowStatus(row, status);
+  for (const std::function<void()>& change : posted) change();
+}
+
+QMenu* MainWindow::rowMenu(int row) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* open = menu->addAction(QStringLiteral("打开文件夹"), this, [this, row] { openItemFolder(row); });
+  open->setEnabled(!existingItemFolder(row).isEmpty());
+  QAction* retry = menu->addAction(QStringLiteral("重新下载失败的图片"), this, [this, row] {
+    if (rowActions_.retryFailedPictures) rowActions_.retryFailedPictures(row);
+  });
+  retry->setEnabled(rowActions_.hasFailedPictures && rowActions_.hasFailedPictures(row));
+  QString link = taskList_->topLevelItem(row)->text(2);
+  menu->addAction(QStringLiteral("复制链接"), this, [link] { QGuiApplication::clipboard()->setText(link); });
+  return menu;
+}
+
+void MainWindow::openItemFolder(int row) {
+  QString folder = existingItemFolder(row);
+  if (!folder.isEmpty()) dialogs_.openFolder(folder);
+}
+
+QString MainWindow::existingItemFolder(int row) const {
+  QString folder = rowActions_.itemFolder ? rowActions_.itemFolder(row) : QString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void MainWindow::changeDirectory() {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 
@@ -21,6 +22,13 @@ namespace ganvor::app {
 
 class PictureBox;
 class QtItemWindow;
+
+// What the window can do with a row of the task list; each takes the row's index.
+struct RowActions {
+  std::function<QString(int row)> itemFolder;  // the folder as the file system names it; empty when there is none
+  std::function<bool(int row)> hasFailedPictures;
+  std::function<void(int row)> retryFailedPictures;
+};
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -35,6 +43,7 @@ class MainWindow : public QWidget {
   void setOpenSavedPage(std::function<void(const QByteArray& page)> openSavedPage) {
     openSavedPage_ = std::move(openSavedPage);
   }
+  void setRowActions(RowActions actions) { rowActions_ = std::move(actions); }
   // The pipeline's view of this window, told when the window goes.
   void setItemWindow(std::weak_ptr<QtItemWindow> itemWindow) { itemWindow_ = std::move(itemWindow); }
 
@@ -47,9 +56,19 @@ class MainWindow : public QWidget {
   // Appends a row of the task list, scrolled into view; gives its index.
   int addTaskRow(const QStringList& columns);
   void setRowStatus(int row, const QString& status);
-  // From any thread, without waiting: the status is queued and shown on the
+  // The failed files of the row's item, listed in its status cell's tooltip.
+  void setRowFailures(int row, const QStringList& failures);
+  // From any thread, without waiting: the change is queued and made on the
   // user-interface thread, in the order posted.
   void postRowStatus(int row, const QString& status);
+  void postRowFailures(int row, const QStringList& failures);
+
+  // A row's menu, which the right button opens: its folder, its failed
+  // pictures downloaded again, its link copied. The caller shows or deletes it.
+  QMenu* rowMenu(int row);
+  // In the system's file manager, as a double-click on the row does; nothing
+  // when the row's folder is not there.
+  void openItemFolder(int row);
 
   // "更改目录": the chosen folder goes into the box and is remembered for
   // the next start.
@@ -70,8 +89,10 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Shows every status posted so far; on the user-interface thread.
-  Q_INVOKABLE void showPostedStatus();
+  // Makes every change posted so far; on the user-interface thread.
+  Q_INVOKABLE void makePostedChanges();
+  void post(std::function<void()> change);
+  QString existingItemFolder(int row) const;
   // With takesLinks, a dragged link is taken too, not only a file.
   bool takeDrop(QEvent* event, bool takesLinks);
   void buildPlatformGroup();
@@ -80,6 +101,7 @@ class MainWindow : public QWidget {
   Dialogs& dialogs_;
   std::function<void()> recognizeLink_;
   std::function<void(const QByteArray& page)> openSavedPage_;
+  RowActions rowActions_;
   std::weak_ptr<QtItemWindow> itemWindow_;
   QLineEdit* linkBox_ = nullptr;
   QLineEdit* directoryBox_ = nullptr;
@@ -87,7 +109,7 @@ class MainWindow : public QWidget {
   QTreeWidget* taskList_ = nullptr;
   PictureBox* preview_ = nullptr;
   std::mutex postedLock_;
-  std::deque<std::pair<int, QString>> postedStatus_;  // under postedLock_
+  std::deque<std::function<void()>> postedChanges_;  // under postedLock_
 };
 
 // The fonts of the window definition, with the same design standing in where the face is missing.

@@ -8,6 +8,7 @@
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
 #include "os/codepage.h"
+#include "os/file_system.h"
 #include "platforms/platform_table.h"
 #include "skin/skin_engine.h"
 #include "startup/notice.h"
@@ -28,6 +29,15 @@ Program::Program(Dialogs& dialogs, bool skinned)
   itemWindow_->attach(mainWindow_.get());
   mainWindow_->setItemWindow(itemWindow_);
   mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });
+  mainWindow_->setRowActions({
+      .itemFolder =
+          [this](int row) {
+            Text folder = pipeline_->itemFolderOf(row);
+            return folder.empty() ? QString() : QString::fromStdU16String(os::nativePath(folder).u16string());
+          },
+      .hasFailedPictures = [this](int row) { return pipeline_->hasFailedPictures(row); },
+      .retryFailedPictures = [this](int row) { pipeline_->retryFailedPictures(row); },
+  });
   mainWindow_->setOpenSavedPage(
       [this](const QByteArray& page) { pipeline_->openSavedPage(Bytes(page.begin(), page.end())); });
 }

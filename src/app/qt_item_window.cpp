@@ -64,4 +64,11 @@ void QtItemWindow::setRowStatus(int row, Text status) {
   if (window_) window_->postRowStatus(row, fromLocal(status));
 }
 
+void QtItemWindow::setRowFailures(int row, std::vector<Text> failures) {
+  QStringList lines;
+  for (const Text& failure : failures) lines << fromLocal(failure);
+  std::lock_guard lock(lock_);
+  if (window_) window_->postRowFailures(row, lines);
+}
+
 }  // namespace ganvor::app

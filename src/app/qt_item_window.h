@@ -29,6 +29,7 @@ class QtItemWindow : public ItemWindow {
   void showPreview(const Bytes& picture) override;
   void processPendingEvents() override;
   void setRowStatus(int row, Text status) override;
+  void setRowFailures(int row, std::vector<Text> failures) override;
 
  private:
   Dialogs& dialogs_;

@@ -38,6 +38,7 @@ class TerminalWindow : public ItemWindow {
   void showPreview(const Bytes&) override {}
   void processPendingEvents() override {}
   void setRowStatus(int row, Text status) override;
+  void setRowFailures(int, std::vector<Text>) override {}  // printed after the item instead
 
  private:
   void printLine(const std::string& utf8);

@@ -77,8 +77,8 @@ Text fileStem(Naming naming, const ItemTask& task, int n) {
 
 }  // namespace
 
-DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task) {
-  DownloadJob job{task.itemFolder, Text(rule.subFolder), {}};
+DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task, Category category) {
+  DownloadJob job{task.itemFolder, Text(rule.subFolder), {}, category};
   const TextList& list = task.*rule.list;
   for (int n = 1; n <= list.count(); ++n) {
     Text address = rule.listedAddress ? rule.listedAddress(task, list.at(n)) : list.at(n);
@@ -89,17 +89,18 @@ DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task) {
 }
 
 DownloadJob attributeTextJob(const ItemTask& task) {
-  return {task.itemFolder, Text(), {{Text("属性文本.txt"_cp936), Text(), attributeText(task)}}};
+  return {
+      task.itemFolder, Text(), {{Text("属性文本.txt"_cp936), Text(), attributeText(task)}}, Category::attributeText};
 }
 
 std::vector<DownloadJob> planDownloads(const Platform& platform, const Categories& ticked, const ItemTask& task) {
   std::vector<DownloadJob> jobs;
-  auto plan = [&jobs, &task](const std::vector<PictureRule>& rules) {
-    for (const PictureRule& rule : rules) jobs.push_back(planPictureJob(rule, task));
+  auto plan = [&jobs, &task](const std::vector<PictureRule>& rules, Category category) {
+    for (const PictureRule& rule : rules) jobs.push_back(planPictureJob(rule, task, category));
   };
-  if (ticked.mainImages) plan(platform.mainImages);
-  if (ticked.attributeImages) plan(platform.attributeImages);
-  if (ticked.detailImages) plan(platform.detailImages);
+  if (ticked.mainImages) plan(platform.mainImages, Category::mainImages);
+  if (ticked.attributeImages) plan(platform.attributeImages, Category::attributeImages);
+  if (ticked.detailImages) plan(platform.detailImages, Category::detailImages);
   if (ticked.attributeText) jobs.push_back(attributeTextJob(task));
   return jobs;
 }

@@ -24,10 +24,11 @@ struct DownloadJob {
   Text itemFolder;
   Text subFolder;  // emptied before the first file; empty for a file straight in the item folder
   std::vector<PlannedFile> files;
+  Category category = Category::mainImages;  // the box the files were planned for
 };
 
 // The files a picture worker will write for the item, with their names and addresses.
-DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task);
+DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task, Category category = Category::mainImages);
 
 // The attribute text file, straight in the item folder.
 DownloadJob attributeTextJob(const ItemTask& task);

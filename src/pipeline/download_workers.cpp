@@ -101,7 +101,9 @@ Text writePlannedFile(const DownloadJob& job, std::size_t index, FetchesAhead& f
   return reasonOf(os::writeFile(path, response.body));
 }
 
-Text failureText(const DownloadProgress& counts) {
+// The row's text once every file is counted.
+Text lastText(const DownloadProgress& counts) {
+  if (counts.failedCount == 0) return Text("下载完成"_cp936);
   return joinText({"下载结束：共"_cp936, numberToText(counts.totalCount), "个文件，"_cp936,
                    numberToText(counts.failedCount), "个失败"_cp936});
 }
@@ -115,9 +117,9 @@ std::chrono::milliseconds retryPause(int retry, const WebSettings& settings) {
 }
 
 Text failedFileText(const FailedFile& file) {
-  Text what = file.name.empty()       ? Text("宝贝页面"_cp936)
-              : file.category.empty() ? file.name
-                                      : joinText({file.category, "/", file.name});
+  Text what = file.name.empty()        ? Text("宝贝页面"_cp936)
+              : file.subFolder.empty() ? file.name
+                                       : joinText({file.subFolder, "/", file.name});
   return joinText({what, ": ", file.reason});
 }
 
@@ -131,31 +133,77 @@ void DownloadBoard::setTaskStatus(Text status) {
   taskStatus_ = std::move(status);
 }
 
-void DownloadBoard::startDownloads(int row, std::vector<DownloadJob> jobs, Text remark) {
+void DownloadBoard::startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark) {
   auto item = std::make_shared<ItemProgress>();
   item->row = row;
+  item->itemFolder = std::move(itemFolder);
   item->remark = std::move(remark);
   item->counts.totalCount = plannedDownloadCount(jobs);
-  item->counts.remainingCount = item->counts.totalCount;
+  for (const DownloadJob& job : jobs) {
+    item->counts.byCategory[static_cast<std::size_t>(job.category)].planned += static_cast<int>(job.files.size());
+  }
+  item->roundCount = item->counts.remainingCount = item->counts.totalCount;
   {
     std::lock_guard lock(progressLock_);
     currentItem_ = item;
+    items_[row] = item;
     // No file will ever count down to zero, so the busy state ends here.
     if (item->counts.totalCount == 0) finishItem(*item, "没有可下载的文件"_cp936);
   }
-  for (DownloadJob& job : jobs) {
-    startWorker([this, item, job = std::move(job)] { runJob(*item, job); });
-  }
+  startWorkers(item, std::move(jobs));
 }
 
 void DownloadBoard::failItem(int row, std::string_view rowText, FailedFile page) {
   auto item = std::make_shared<ItemProgress>();
   item->row = row;
   item->counts.failedCount = 1;
-  item->failedFiles.push_back(std::move(page));
+  item->failures.push_back({std::move(page)});
   std::lock_guard lock(progressLock_);
   currentItem_ = item;
+  items_[row] = item;
   finishItem(*item, rowText);
+}
+
+// The pictures go back into jobs of their own folder and box, in the order
+// they failed, which is each folder's order.
+bool DownloadBoard::retryFailedPictures(int row) {
+  std::vector<DownloadJob> jobs;
+  std::shared_ptr<ItemProgress> item;
+  {
+    std::lock_guard lock(progressLock_);
+    item = itemOf(row);
+    if (!item || std::ranges::none_of(item->failures, [](const Failure& f) { return f.file.isPicture(); })) {
+      return false;
+    }
+    std::vector<Failure> staying;
+    for (Failure& failure : item->failures) {
+      const FailedFile& file = failure.file;
+      if (!file.isPicture()) {
+        staying.push_back(std::move(failure));
+        continue;
+      }
+      --item->counts.failedCount;
+      --item->counts.byCategory[static_cast<std::size_t>(*file.category)].failed;
+      if (failure.replaced) continue;
+      auto job = std::ranges::find_if(jobs, [&file](const DownloadJob& j) {
+        return j.subFolder == file.subFolder && j.category == *file.category;
+      });
+      if (job == jobs.end()) job = jobs.insert(jobs.end(), {item->itemFolder, file.subFolder, {}, *file.category});
+      job->files.push_back({file.name, file.address, std::nullopt});
+    }
+    item->failures = std::move(staying);
+    item->roundCount = item->counts.remainingCount = plannedDownloadCount(jobs);
+    currentItem_ = item;
+    taskStatus_ = "正在下载"_cp936;
+    showFailures(*item);
+    if (item->roundCount == 0) {
+      finishItem(*item, lastText(item->counts));
+    } else {
+      window_->setRowStatus(row, progressText(item->roundCount, item->roundCount));
+    }
+  }
+  startWorkers(item, std::move(jobs));
+  return true;
 }
 
 DownloadProgress DownloadBoard::progress() {
@@ -165,7 +213,19 @@ DownloadProgress DownloadBoard::progress() {
 
 std::vector<FailedFile> DownloadBoard::failedFiles() {
   std::lock_guard lock(progressLock_);
-  return currentItem_ ? currentItem_->failedFiles : std::vector<FailedFile>{};
+  return currentItem_ ? currentItem_->failedFiles() : std::vector<FailedFile>{};
+}
+
+std::vector<FailedFile> DownloadBoard::failedFilesOf(int row) {
+  std::lock_guard lock(progressLock_);
+  std::shared_ptr<ItemProgress> item = itemOf(row);
+  return item ? item->failedFiles() : std::vector<FailedFile>{};
+}
+
+Text DownloadBoard::itemFolderOf(int row) {
+  std::lock_guard lock(progressLock_);
+  std::shared_ptr<ItemProgress> item = itemOf(row);
+  return item ? item->itemFolder : Text();
 }
 
 void DownloadBoard::stopDownloads() { stopping_ = true; }
@@ -173,6 +233,23 @@ void DownloadBoard::stopDownloads() { stopping_ = true; }
 void DownloadBoard::waitForWorkers() {
   std::unique_lock lock(running_->lock);
   running_->ended.wait(lock, [this] { return running_->count == 0; });
+}
+
+std::vector<FailedFile> DownloadBoard::ItemProgress::failedFiles() const {
+  std::vector<FailedFile> files;
+  for (const Failure& failure : failures) files.push_back(failure.file);
+  return files;
+}
+
+std::shared_ptr<DownloadBoard::ItemProgress> DownloadBoard::itemOf(int row) const {
+  auto found = items_.find(row);
+  return found == items_.end() ? nullptr : found->second;
+}
+
+void DownloadBoard::startWorkers(const std::shared_ptr<ItemProgress>& item, std::vector<DownloadJob> jobs) {
+  for (DownloadJob& job : jobs) {
+    startWorker([this, item, job = std::move(job)] { runJob(*item, job); });
+  }
 }
 
 // The thread is detached and never joined. It owns the board as long as it
@@ -222,28 +299,41 @@ std::error_code DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJ
   return os::createFolder(folder);
 }
 
+// A file written makes the failures of earlier files of its folder and name
+// moot: fetching those again would overwrite it.
 void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file,
                                    const Text& failure) {
   std::lock_guard lock(progressLock_);
   DownloadProgress& counts = item.counts;
-  if (!failure.empty()) {
+  if (failure.empty()) {
+    for (Failure& earlier : item.failures) {
+      earlier.replaced =
+          earlier.replaced || (earlier.file.subFolder == job.subFolder && earlier.file.name == file.name);
+    }
+  } else {
     ++counts.failedCount;
-    item.failedFiles.push_back({job.subFolder, file.name, file.address, failure});
+    ++counts.byCategory[static_cast<std::size_t>(job.category)].failed;
+    item.failures.push_back({{job.subFolder, file.name, file.address, failure, job.category}});
   }
   int remaining = --counts.remainingCount;
   if (remaining > 0) {
-    window_->setRowStatus(item.row, progressText(remaining, counts.totalCount));
-  } else if (counts.failedCount == 0) {
-    finishItem(item, "下载完成"_cp936);
+    window_->setRowStatus(item.row, progressText(remaining, item.roundCount));
   } else {
-    finishItem(item, failureText(counts));
+    finishItem(item, lastText(counts));
   }
 }
 
 // With the progress lock held.
 void DownloadBoard::finishItem(const ItemProgress& item, std::string_view rowText) {
+  showFailures(item);
   window_->setRowStatus(item.row, joinText({rowText, item.remark}));
   taskStatus_ = "下载完成"_cp936;
+}
+
+void DownloadBoard::showFailures(const ItemProgress& item) {
+  std::vector<Text> lines;
+  for (const Failure& failure : item.failures) lines.push_back(failedFileText(failure.file));
+  window_->setRowFailures(item.row, std::move(lines));
 }
 
 }  // namespace ganvor

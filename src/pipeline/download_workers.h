@@ -4,12 +4,15 @@
 // that brings the count to zero ends the busy state.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -21,20 +24,32 @@
 
 namespace ganvor {
 
+// The files of one download box.
+struct CategoryCount {
+  int planned = 0;
+  int failed = 0;
+
+  bool operator==(const CategoryCount&) const = default;
+};
+
 struct DownloadProgress {
   int totalCount = 0;
   int remainingCount = 0;
   int failedCount = 0;  // files that could not be fetched whole or written, or the item page
+  std::array<CategoryCount, kCategoryCount> byCategory{};  // indexed by Category
 };
 
 // A file of the item that was not written, and why.
 struct FailedFile {
-  Text category;  // the sub-folder, such as "主图"; empty for a file straight in the item folder, or the page
-  Text name;      // empty for the item page
-  Text address;   // empty for a file made without a fetch
-  Text reason;    // such as "HTTP 404", or the file system's error
+  Text subFolder;                    // such as "主图"; empty for a file straight in the item folder, or the page
+  Text name;                         // empty for the item page
+  Text address;                      // empty for a file made without a fetch
+  Text reason;                       // such as "HTTP 404", or the file system's error
+  std::optional<Category> category;  // none for the page
 
   bool operator==(const FailedFile&) const = default;
+  // A picture can be fetched again; the page and a file made here cannot.
+  bool isPicture() const { return !name.empty() && !address.empty(); }
 };
 
 // The pause before the retry of that number (from 1): the first pause,
@@ -56,19 +71,31 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   Text taskStatus();
   void setTaskStatus(Text status);
 
-  // Starts one worker per job for the item shown in the row. A plan without
-  // a single file ends the busy state at once. The remark follows the row's
-  // last text.
-  void startDownloads(int row, std::vector<DownloadJob> jobs, Text remark = {});
+  // Starts one worker per job for the item shown in the row, whose files go
+  // into the item folder. A plan without a single file ends the busy state
+  // at once. The remark follows the row's last text.
+  void startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark = {});
 
   // Ends the item shown in the row before any download, with the text in its
   // status cell and the item counted as failed: its page never arrived.
   void failItem(int row, std::string_view rowText, FailedFile page);
 
+  // Fetches the failed pictures of the row's item again, and only those, in
+  // the busy state: the row counts them down and ends with the item's counts.
+  // A failed picture that a later file of the same name has since replaced
+  // is not fetched again, and no longer counts as failed. False when the row
+  // has no failed picture.
+  bool retryFailedPictures(int row);
+
   // The counts of the item whose downloads started last.
   DownloadProgress progress();
   // The files of that item that were not written, in the order they failed.
   std::vector<FailedFile> failedFiles();
+  // The same for the item of the row; nothing for a row without downloads.
+  std::vector<FailedFile> failedFilesOf(int row);
+  // The folder of the row's item; empty before its downloads start, and for
+  // an item whose page gave no item.
+  Text itemFolderOf(int row);
 
   // Every worker ends soon after: a fetch under way ends as failed, and no
   // further file is fetched or written. For the end of the program.
@@ -78,26 +105,40 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   void waitForWorkers();
 
  private:
+  struct Failure {
+    FailedFile file;
+    bool replaced = false;  // a later file of the same folder and name was written since
+  };
   struct ItemProgress {
     int row = 0;
+    Text itemFolder;
     Text remark;
     DownloadProgress counts;
-    std::vector<FailedFile> failedFiles;
+    int roundCount = 0;  // the files of the last start: every planned file, or the pictures fetched again
+    std::vector<Failure> failures;
     std::set<Text> preparedFolders;  // under folderLock_
+
+    std::vector<FailedFile> failedFiles() const;
   };
 
+  // With the progress lock held.
+  std::shared_ptr<ItemProgress> itemOf(int row) const;
+  void startWorkers(const std::shared_ptr<ItemProgress>& item, std::vector<DownloadJob> jobs);
   void startWorker(std::function<void()> routine);
   void runJob(ItemProgress& item, const DownloadJob& job);
   std::error_code prepareFolder(ItemProgress& item, const DownloadJob& job);
   // Counts the file; a reason means it was not written.
   void reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file, const Text& failure);
+  // With the progress lock held: the row's last text and its failed files, and the busy state ends.
   void finishItem(const ItemProgress& item, std::string_view rowText);
+  void showFailures(const ItemProgress& item);
 
   std::shared_ptr<ItemWindow> window_;
 
   std::mutex progressLock_;  // every count, the status hand-off and the busy state word
   Text taskStatus_;
   std::shared_ptr<ItemProgress> currentItem_;
+  std::map<int, std::shared_ptr<ItemProgress>> items_;  // by row
 
   std::mutex folderLock_;  // creating the item folder and preparing sub-folders
 

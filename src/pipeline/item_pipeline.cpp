@@ -52,10 +52,7 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   ItemLink item = recognizeItemLink(platforms_, link);
   const Platform* platform = platformOf(platforms_, link);
   if (platform) task_.itemId = item.itemId;
-  if (taskStatus() == "正在下载"_cp936) {
-    window_->showMessage("已有任务正在下载，请等待下载完成！"_cp936);
-    return;
-  }
+  if (refusedWhileBusy()) return;
   if (item.address.empty()) {
     window_->showMessage("解析链接失败，请检查链接是否正确"_cp936);
     window_->clearItemLink();
@@ -90,10 +87,11 @@ std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::o
     bool gone = response.status == 404 || response.status == 410;
     verdict = gone ? PageVerdict::gone : PageVerdict::notFetched;
   }
+  verdict_ = verdict;
   if (verdict == PageVerdict::item) return page;
   Text reason = response.failure.empty() ? verdictReason(verdict) : response.failure;
   Text cameFrom = response.finalAddress.empty() ? itemAddress : response.finalAddress;
-  endWithoutItem(itemAddress, verdict, {Text(), Text(), cameFrom, reason});
+  endWithoutItem(itemAddress, verdict, {Text(), Text(), cameFrom, reason, std::nullopt});
   return std::nullopt;
 }
 
@@ -115,7 +113,22 @@ void ItemPipeline::startDownloads() {
   std::vector<DownloadJob> jobs = planDownloads(*dispatchedPlatform_, ticked, task_);
   task_.totalCount = plannedDownloadCount(jobs);
   if (!os::pathExists(directory)) os::createFolder(directory);
-  board_->startDownloads(currentRow_, std::move(jobs), missingFieldsRemark(*dispatchedPlatform_, ticked, task_));
+  board_->startDownloads(currentRow_, task_.itemFolder, std::move(jobs),
+                         missingFieldsRemark(*dispatchedPlatform_, ticked, task_));
+}
+
+bool ItemPipeline::hasFailedPictures(int row) const {
+  return std::ranges::any_of(failedFilesOf(row), &FailedFile::isPicture);
+}
+
+void ItemPipeline::retryFailedPictures(int row) {
+  if (!refusedWhileBusy()) board_->retryFailedPictures(row);
+}
+
+bool ItemPipeline::refusedWhileBusy() {
+  if (taskStatus() != "正在下载"_cp936) return false;
+  window_->showMessage("已有任务正在下载，请等待下载完成！"_cp936);
+  return true;
 }
 
 // The same identifier, not one that merely holds it: item 12 is new while

@@ -57,6 +57,19 @@ class ItemPipeline {
   // the workers of the item's platform in box order.
   void startDownloads();
 
+  // What the page of the item dispatched last turned out to be.
+  PageVerdict verdict() const { return verdict_; }
+
+  // The actions on a row of the task list, from the user-interface thread.
+  // The item's folder; empty until its downloads start, and for a row whose
+  // page gave no item.
+  Text itemFolderOf(int row) const { return board_->itemFolderOf(row); }
+  std::vector<FailedFile> failedFilesOf(int row) const { return board_->failedFilesOf(row); }
+  bool hasFailedPictures(int row) const;
+  // Fetches the row's failed pictures again, and only those; refused while
+  // an item downloads, as a new link is.
+  void retryFailedPictures(int row);
+
   // "正在下载" from the dispatch until the item's last planned file.
   Text taskStatus() const { return board_->taskStatus(); }
   DownloadProgress progress() const { return board_->progress(); }
@@ -75,11 +88,14 @@ class ItemPipeline {
   // given again.
   void endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page);
   bool isListed(const Text& itemId) const;
+  // Says so and gives true while an item downloads.
+  bool refusedWhileBusy();
 
   std::shared_ptr<ItemWindow> window_;
   PlatformTable platforms_;
   PageFetch fetchPage_;
   const Platform* dispatchedPlatform_ = nullptr;
+  PageVerdict verdict_ = PageVerdict::item;
   ItemTask task_;
   // A click refused while an item is analysed still overwrites the record's
   // identifier, so the row takes the one that was dispatched.

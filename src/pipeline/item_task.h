@@ -2,6 +2,8 @@
 // it, and what its download workers read.
 #pragma once
 
+#include <cstddef>
+
 #include "text/text.h"
 
 namespace ganvor {
@@ -30,6 +32,10 @@ struct ItemTask {
     itemId = std::move(id);
   }
 };
+
+// One of the main window's four download boxes.
+enum class Category { mainImages, attributeImages, detailImages, attributeText };
+constexpr std::size_t kCategoryCount = 4;
 
 // The download categories of the main window's four check boxes.
 struct Categories {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "pipeline/item_task.h"
 #include "text/text.h"
@@ -39,6 +40,10 @@ class ItemWindow {
   // user-interface thread without waiting for it. Texts reach the cell in
   // the order they were handed over.
   virtual void setRowStatus(int row, Text status) = 0;
+  // The same way, in order with the status texts: the files of the row's item
+  // that were not written, each with its reason ("主图/2.jpg: HTTP 404"),
+  // whenever they change; none once nothing has failed.
+  virtual void setRowFailures(int row, std::vector<Text> failures) = 0;
 };
 
 }  // namespace ganvor

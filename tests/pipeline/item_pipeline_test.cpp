@@ -278,6 +278,10 @@ class DownloadTest : public PipelineTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
     });
+    routes.Get("/slowly-missing.jpg", [](const httplib::Request&, httplib::Response& response) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      response.status = 404;
+    });
     server.start();
     host = "127.0.0.1:" + std::to_string(server.port());
   }
@@ -397,6 +401,79 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，2个失败"_cp936);
 }
 
+// Asked for from a row: only the failed pictures are fetched again, but not
+// one that a later picture of the same name has replaced since; the row
+// counts them down and ends with the item's counts, once.
+TEST_F(DownloadTest, FailedPicturesAreFetchedAgainOnAskingAndOnlyThey) {
+  WebSettings noRetries;
+  noRetries.pictureRetries = 0;
+  configureWeb(noRetries);
+  window->ticked = {.mainImages = true, .attributeImages = true};
+  filled.title = "再来"_cp936;
+  filled.mainImageUrls = {"http://" + host + "/flaky/1/a.jpg", image("b.jpg"), "http://" + host + "/missing.jpg",
+                          "http://" + host + "/slowly-missing.jpg"};
+  filled.attributeImageUrls = {"http://" + host + "/flaky/1/r1.jpg", image("r2.jpg")};
+  filled.attributeNames = {"红色"_cp936, "红色"_cp936};
+  download(kTmallLink);
+  auto sorted = [](std::initializer_list<std::string_view> texts) {
+    std::vector<Text> list(texts.begin(), texts.end());
+    std::ranges::sort(list);
+    return list;
+  };
+  auto failures = [this] {
+    std::vector<Text> list = window->rowFailures(0);
+    std::ranges::sort(list);
+    return list;
+  };
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共6个文件，4个失败"_cp936);
+  EXPECT_EQ(failures(), sorted({"主图/1.jpg: HTTP 503"_cp936, "主图/3.jpg: HTTP 404"_cp936,
+                                "主图/4.jpg: HTTP 404"_cp936, "属性图/红色.jpg: HTTP 503"_cp936}));
+  EXPECT_EQ(pipeline.progress().byCategory[0], (CategoryCount{4, 3}));
+  EXPECT_EQ(pipeline.progress().byCategory[1], (CategoryCount{2, 1}));
+  EXPECT_TRUE(pipeline.hasFailedPictures(0));
+  std::size_t textsBefore = statusTexts().size();
+
+  pipeline.retryFailedPictures(0);
+  pipeline.retryFailedPictures(0);  // while the first retry runs
+  pipeline.waitForWorkers();
+  configureWeb(WebSettings{});
+
+  EXPECT_EQ(window->messages, std::vector<Text>{Text("已有任务正在下载，请等待下载完成！"_cp936)});
+  EXPECT_EQ(requestsFor("/flaky/1/a.jpg"), 2u);
+  EXPECT_EQ(requestsFor("/missing.jpg"), 2u);
+  EXPECT_EQ(requestsFor("/slowly-missing.jpg"), 2u);
+  EXPECT_EQ(requestsFor("/img/b.jpg"), 1u);
+  EXPECT_EQ(requestsFor("/flaky/1/r1.jpg"), 1u);  // 红色.jpg holds the later picture
+  EXPECT_EQ(contentOf(itemFolder("再来") / "主图" / "1.jpg"), pictureBytes("a.jpg"));
+  EXPECT_EQ(contentOf(itemFolder("再来") / "属性图" / "红色.jpg"), pictureBytes("r2.jpg"));
+  std::vector<Text> texts = statusTexts();
+  EXPECT_EQ(std::vector<Text>(texts.begin() + static_cast<std::ptrdiff_t>(textsBefore), texts.end()),
+            (std::vector<Text>{joinText({kBusy, "0%"}), joinText({kBusy, "33%"}), joinText({kBusy, "66%"}),
+                               Text("下载结束：共6个文件，2个失败"_cp936)}));
+  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(failures(), sorted({"主图/3.jpg: HTTP 404"_cp936, "主图/4.jpg: HTTP 404"_cp936}));
+  EXPECT_EQ(pipeline.failedFilesOf(0), pipeline.failedFiles());
+  EXPECT_EQ(pipeline.progress().failedCount, 2);
+  EXPECT_EQ(pipeline.progress().byCategory[0], (CategoryCount{4, 2}));
+  EXPECT_EQ(pipeline.progress().byCategory[1], (CategoryCount{2, 0}));
+}
+
+// A row whose item has nothing left to fetch offers nothing: neither a row
+// whose downloads all came, nor one whose page gave no item.
+TEST_F(DownloadTest, ARowWithoutFailedPicturesHasNothingToFetchAgain) {
+  window->ticked = {.mainImages = true};
+  filled.title = "齐全"_cp936;
+  filled.mainImageUrls = {image("a.jpg")};
+  download(kTmallLink);
+  EXPECT_FALSE(pipeline.hasFailedPictures(0));
+  EXPECT_FALSE(pipeline.hasFailedPictures(7));
+  pipeline.retryFailedPictures(0);
+  EXPECT_EQ(requestsFor("/img/a.jpg"), 1u);
+  EXPECT_EQ(window->rowStatus(0), kDone);
+  EXPECT_EQ(pipeline.itemFolderOf(0), joinText({window->directory, "\\", "齐全"_cp936}));
+  EXPECT_TRUE(pipeline.itemFolderOf(7).empty());
+}
+
 TEST(RetryPause, DoublesUpToTheLongest) {
   WebSettings settings;
   std::vector<long> pauses;
@@ -450,16 +527,17 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
   auto failedIn = [failed = pipeline.failedFiles()](std::string_view category) {
     std::vector<FailedFile> files;
     std::ranges::copy_if(failed, std::back_inserter(files),
-                         [category](const FailedFile& f) { return f.category == category; });
+                         [category](const FailedFile& f) { return f.subFolder == category; });
     return files;
   };
   const Text mainFolder("主图"_cp936);
-  EXPECT_EQ(failedIn(mainFolder),
-            (std::vector<FailedFile>{
-                {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404"},
-                {mainFolder, "3.jpg", "http://" + host + "/empty.jpg", "empty body"},
-                {mainFolder, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes"},
-            }));
+  EXPECT_EQ(
+      failedIn(mainFolder),
+      (std::vector<FailedFile>{
+          {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404", Category::mainImages},
+          {mainFolder, "3.jpg", "http://" + host + "/empty.jpg", "empty body", Category::mainImages},
+          {mainFolder, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes", Category::mainImages},
+      }));
   std::vector<FailedFile> detail = failedIn("详情图"_cp936);
   ASSERT_EQ(detail.size(), 2u);
   EXPECT_EQ(detail[0].name, "1.jpg");

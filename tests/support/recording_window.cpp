@@ -17,6 +17,17 @@ void RecordingWindow::setRowStatus(int row, Text status) {
   statusUpdates_.emplace_back(row, std::move(status));
 }
 
+void RecordingWindow::setRowFailures(int row, std::vector<Text> failures) {
+  std::lock_guard lock(lock_);
+  rowFailures_[row] = std::move(failures);
+}
+
+std::vector<Text> RecordingWindow::rowFailures(int row) const {
+  std::lock_guard lock(lock_);
+  auto found = rowFailures_.find(row);
+  return found == rowFailures_.end() ? std::vector<Text>{} : found->second;
+}
+
 std::vector<std::pair<int, Text>> RecordingWindow::statusUpdates() const {
   std::lock_guard lock(lock_);
   return statusUpdates_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -36,15 +37,19 @@ class RecordingWindow : public ItemWindow {
   void showPreview(const Bytes& picture) override { previews.push_back(picture); }
   void processPendingEvents() override;
   void setRowStatus(int row, Text status) override;
+  void setRowFailures(int row, std::vector<Text> failures) override;
 
   // The status texts handed over from any thread, in the order they came.
   std::vector<std::pair<int, Text>> statusUpdates() const;
   // The status cell of the row: its last text handed over, or the one it was added with.
   Text rowStatus(int row) const;
+  // The failed files last handed over for the row.
+  std::vector<Text> rowFailures(int row) const;
 
  private:
   mutable std::mutex lock_;
   std::vector<std::pair<int, Text>> statusUpdates_;
+  std::map<int, std::vector<Text>> rowFailures_;
 };
 
 // For pipelines whose analysers are stand-ins: every item page arrives, and

@@ -1,40 +1,31 @@
 // ganvor-cli: the button of the main window, driven from the command line.
 // Each link is handled to its end before the next, with the window's
-// messages, folders and status texts.
-//
-//   ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text] [--retries N]
-//              [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...
-//   ganvor-cli [options] --page FILE [LINK]
-//
-// --retries N: how often a picture whose failure may pass (no answer, a cut
-// or stalled transfer, 429 or 5xx) is fetched again; 2 when not given.
-//
-// With --page, the item page is one the seller saved from the browser; the
-// link, when not given, is the one the page names.
+// messages, folders and status texts. `ganvor-cli --help` tells the options
+// and the exit status.
 //
 // Before the first link it reads the notice page, as the window program does,
 // and prints what the window would show; it opens nothing.
 //
 // After each item, every file that was not written goes to standard error,
 // one line each with its reason, and so does an item page that gave no item.
-//
-// Exit status: 0 when every item finished without a failed download, 1 when
-// some download failed or a page gave no item, 2 when a link was refused,
-// the saved page cannot be read or the command line is wrong, 3 when the
-// notice page stopped the program.
+// With --json, each link's outcome goes to standard output as one line of
+// JSON (see item_report.h), and everything else to standard error.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/item_report.h"
 #include "cli/terminal_window.h"
 #include "os/codepage.h"
 #include "platforms/platform_table.h"
 #include "startup/notice.h"
-#include "startup/routing_options.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 
@@ -43,65 +34,35 @@ namespace {
 using namespace ganvor;
 using namespace ganvor::literals;
 
-struct CommandLine {
-  Categories ticked{true, true, true, true};
-  Text directory = defaultDownloadDirectory();
-  WebSettings web;
-  std::vector<std::string> links;
-  std::optional<std::string> savedPage;  // the file
-};
-
-bool parse(int argc, char** argv, CommandLine& command) {
-  RoutingOptions routing = takeRoutingOptions(std::vector<std::string>(argv + 1, argv + argc));
-  command.web = routing.web;
-  const std::vector<std::string>& arguments = routing.other;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--no-main") {
-      command.ticked.mainImages = false;
-    } else if (argument == "--no-sku") {
-      command.ticked.attributeImages = false;
-    } else if (argument == "--no-detail") {
-      command.ticked.detailImages = false;
-    } else if (argument == "--no-text") {
-      command.ticked.attributeText = false;
-    } else if (argument == "--dir" && i + 1 < arguments.size()) {
-      command.directory = utf8ToLocal(arguments[++i]);
-    } else if (argument == "--page" && i + 1 < arguments.size()) {
-      command.savedPage = arguments[++i];
-    } else if (argument.starts_with("--")) {
-      return false;
-    } else {
-      command.links.push_back(argument);
-    }
-  }
-  return command.savedPage ? command.links.size() <= 1 : !command.links.empty();
-}
-
-std::optional<Bytes> readSavedPage(const std::string& file) {
+// The file's bytes, or nothing when it cannot be read, which is said.
+std::optional<std::string> readFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void printNoticeText(std::string_view label, std::string_view gb18030) {
-  std::printf("%s%s\n", std::string(label).c_str(), os::gb18030ToUtf8(gb18030).c_str());
+  if (!in) {
+    std::fprintf(stderr, "ganvor-cli: cannot read %s\n", file.c_str());
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 // False when the notice page ends the program.
-bool passNoticeCheck() {
+bool passNoticeCheck(std::FILE* out) {
+  auto print = [out](std::string_view label, std::string_view gb18030) {
+    std::fprintf(out, "%s%s\n", std::string(label).c_str(), os::gb18030ToUtf8(gb18030).c_str());
+  };
   NoticeDecision notice = noticeCheck();
   switch (notice.outcome) {
-    case NoticeDecision::Outcome::refuse: printNoticeText("信息：", notice.message); return false;
+    case NoticeDecision::Outcome::refuse: print("信息：", notice.message); return false;
     case NoticeDecision::Outcome::newerVersion:
-      printNoticeText("信息：", notice.message);
-      printNoticeText("下载地址：", notice.address);
+      print("信息：", notice.message);
+      print("下载地址：", notice.address);
       return false;
     case NoticeDecision::Outcome::goOn:
-      if (!notice.address.empty()) printNoticeText("公告：", notice.address);
+      if (!notice.address.empty()) print("公告：", notice.address);
       break;
   }
-  std::fflush(stdout);
+  std::fflush(out);
   return true;
 }
 
@@ -127,23 +88,32 @@ void reportFailedFiles(const std::vector<FailedFile>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CommandLine command;
-  if (!parse(argc, argv, command)) {
-    std::fprintf(stderr,
-                 "usage: ganvor-cli [--dir DIR] [--no-main] [--no-sku] [--no-detail] [--no-text] [--retries N]\n"
-                 "                  [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] LINK...\n"
-                 "       ganvor-cli [options] --page FILE [LINK]\n");
+  std::optional<CommandLine> command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!command) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  std::optional<Bytes> savedPage;
-  if (command.savedPage && !(savedPage = readSavedPage(*command.savedPage))) {
-    std::fprintf(stderr, "ganvor-cli: cannot read %s\n", command.savedPage->c_str());
-    return 2;
+  if (command->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  configureWeb(command.web);
-  if (!passNoticeCheck()) return 3;
+  if (command->version) {
+    std::printf("ganvor-cli %s\n", GANVOR_VERSION);
+    return 0;
+  }
+  std::optional<std::string> savedPage;
+  if (command->savedPage && !(savedPage = readFile(*command->savedPage))) return 2;
+  if (command->linkList) {
+    std::optional<std::string> list = readFile(*command->linkList);
+    if (!list) return 2;
+    std::ranges::copy(linksInList(*list), std::back_inserter(command->links));
+  }
+  configureWeb(command->web);
+  std::FILE* progressOut = command->json ? stderr : stdout;
+  if (!passNoticeCheck(progressOut)) return 3;
 
-  auto window = std::make_shared<TerminalWindow>(stdout, command.ticked, command.directory);
+  auto window = std::make_shared<TerminalWindow>(progressOut, command->ticked,
+                                                 command->directory.value_or(defaultDownloadDirectory()));
   ItemPipeline pipeline(window, platformTable());
   bool refused = false;
   bool failed = false;
@@ -152,16 +122,20 @@ int main(int argc, char** argv) {
     start();
     if (window->refused()) {
       refused = true;
-      return;
+      if (command->json) std::printf("%s\n", refusalReport(link, window->message()).c_str());
+    } else {
+      followItem(pipeline, *window);
+      reportFailedFiles(pipeline.failedFiles());
+      failed = failed || pipeline.progress().failedCount > 0;
+      if (command->json) std::printf("%s\n", itemReport(link, pipeline).c_str());
     }
-    followItem(pipeline, *window);
-    reportFailedFiles(pipeline.failedFiles());
-    failed = failed || pipeline.progress().failedCount > 0;
+    std::fflush(stdout);
   };
   if (savedPage) {
-    handle(command.links.empty() ? "" : command.links.front(), [&] { pipeline.openSavedPage(*savedPage); });
+    Bytes page(savedPage->begin(), savedPage->end());
+    handle(command->links.empty() ? "" : command->links.front(), [&] { pipeline.openSavedPage(page); });
   } else {
-    for (const std::string& link : command.links) handle(link, [&] { pipeline.recognizeLink(); });
+    for (const std::string& link : command->links) handle(link, [&] { pipeline.recognizeLink(); });
   }
   pipeline.waitForWorkers();  // a worker with nothing to fetch may still be making its folder
   return refused ? 2 : failed ? 1 : 0;

@@ -26,6 +26,7 @@ TerminalWindow::TerminalWindow(std::FILE* out, Categories ticked, Text directory
 
 void TerminalWindow::showMessage(std::string_view message) {
   refused_ = true;
+  message_ = message;
   printLine(os::localToUtf8(joinText({"信息："_cp936, message})));
 }
 

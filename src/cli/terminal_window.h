@@ -23,8 +23,9 @@ class TerminalWindow : public ItemWindow {
     link_ = link;
     refused_ = false;
   }
-  // Whether a message refused the last click.
+  // Whether a message refused the last click, and the message.
   bool refused() const { return refused_; }
+  const Text& message() const { return message_; }
   // Prints the status texts the workers handed over, waiting up to the
   // given time for the first; returns the number printed.
   int printStatusTexts(std::chrono::milliseconds wait, const DownloadProgress& progress);
@@ -49,6 +50,7 @@ class TerminalWindow : public ItemWindow {
   Text directory_;
   Text link_;
   bool refused_ = false;
+  Text message_;
   int rows_ = 0;
 
   std::mutex lock_;

@@ -116,10 +116,12 @@ std::chrono::milliseconds retryPause(int retry, const WebSettings& settings) {
   return std::min(pause, settings.longestRetryPause);
 }
 
+Text failedFilePath(const FailedFile& file) {
+  return file.subFolder.empty() ? file.name : joinText({file.subFolder, "/", file.name});
+}
+
 Text failedFileText(const FailedFile& file) {
-  Text what = file.name.empty()        ? Text("宝贝页面"_cp936)
-              : file.subFolder.empty() ? file.name
-                                       : joinText({file.subFolder, "/", file.name});
+  Text what = file.name.empty() ? Text("宝贝页面"_cp936) : failedFilePath(file);
   return joinText({what, ": ", file.reason});
 }
 

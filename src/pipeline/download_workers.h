@@ -56,6 +56,9 @@ struct FailedFile {
 // doubled for each retry before, and never longer than the longest.
 std::chrono::milliseconds retryPause(int retry, const WebSettings& settings);
 
+// The file's place in its item folder, such as "主图/2.jpg"; empty for the page.
+Text failedFilePath(const FailedFile& file);
+
 // The file and its reason for a person: "主图/2.jpg: HTTP 404", the name
 // alone for a file straight in the item folder, "宝贝页面" for the page.
 Text failedFileText(const FailedFile& file);

@@ -47,6 +47,7 @@ class ItemPipeline {
 
   // For the analysers.
   ItemTask& task() { return task_; }
+  const ItemTask& task() const { return task_; }
   ItemWindow& window() { return *window_; }
   const Platform& platform() const { return *dispatchedPlatform_; }
   // A row for the current item, reading "正在分析".

@@ -1,0 +1,105 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+
+#include "os/codepage.h"
+#include "startup/routing_options.h"
+#include "text/conversion.h"
+
+namespace ganvor {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kSpaces = " \t\r\f\v";
+
+std::string_view trimmed(std::string_view line) {
+  std::size_t start = line.find_first_not_of(kSpaces);
+  if (start == std::string_view::npos) return {};
+  return line.substr(start, line.find_last_not_of(kSpaces) - start + 1);
+}
+
+}  // namespace
+
+const char* const kUsage =
+    "usage: ganvor-cli [options] LINK...\n"
+    "       ganvor-cli [options] --input FILE [LINK...]\n"
+    "       ganvor-cli [options] --page FILE [LINK]\n"
+    "\n"
+    "Downloads each item's pictures and attribute text into a folder named after it.\n"
+    "\n"
+    "  --dir DIR        the download directory (default: 电商宝贝图 on the desktop)\n"
+    "  --no-main        leave out the main pictures (主图)\n"
+    "  --no-sku         leave out the variant pictures (宝贝属性图)\n"
+    "  --no-detail      leave out the description pictures (宝贝详情图)\n"
+    "  --no-text        leave out the attribute text (宝贝属性文本)\n"
+    "  --input FILE     links one per line, UTF-8 or GBK; blank lines and lines starting with # are skipped\n"
+    "  --page FILE      a page saved from the browser, for the link given or the one it names\n"
+    "  --retries N      how often a picture whose failure may pass is fetched again (default 2)\n"
+    "  --json           one JSON object per item on standard output; progress on standard error\n"
+    "  --connect-to HOST:PORT:HOST2:PORT2   reach HOST:PORT at HOST2:PORT2 instead\n"
+    "  --cacert FILE    trust the certificate authorities in FILE\n"
+    "  --help           this text\n"
+    "  --version        the program's version\n"
+    "\n"
+    "Exit status: 0 when every item finished without a failed download, 1 when a download\n"
+    "failed or a page gave no item, 2 when a link was refused, a file cannot be read or the\n"
+    "command line is wrong, 3 when the notice page stopped the program.\n";
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  RoutingOptions routing = takeRoutingOptions(arguments);
+  command.web = routing.web;
+  const std::vector<std::string>& rest = routing.other;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string& argument = rest[i];
+    bool hasValue = i + 1 < rest.size();
+    if (argument == "--no-main") {
+      command.ticked.mainImages = false;
+    } else if (argument == "--no-sku") {
+      command.ticked.attributeImages = false;
+    } else if (argument == "--no-detail") {
+      command.ticked.detailImages = false;
+    } else if (argument == "--no-text") {
+      command.ticked.attributeText = false;
+    } else if (argument == "--json") {
+      command.json = true;
+    } else if (argument == "--help") {
+      command.help = true;
+    } else if (argument == "--version") {
+      command.version = true;
+    } else if (argument == "--dir" && hasValue) {
+      command.directory = utf8ToLocal(rest[++i]);
+    } else if (argument == "--page" && hasValue) {
+      command.savedPage = rest[++i];
+    } else if (argument == "--input" && hasValue) {
+      command.linkList = rest[++i];
+    } else if (argument.starts_with("--")) {
+      return std::nullopt;
+    } else {
+      command.links.push_back(argument);
+    }
+  }
+  if (command.help || command.version) return command;
+  if (command.savedPage) {
+    if (command.linkList || command.links.size() > 1) return std::nullopt;
+  } else if (command.links.empty() && !command.linkList) {
+    return std::nullopt;
+  }
+  return command;
+}
+
+std::vector<std::string> linksInList(std::string_view file) {
+  if (file.starts_with(kByteOrderMark)) file.remove_prefix(kByteOrderMark.size());
+  std::string utf8 = os::utf8ToGb18030(file) ? std::string(file) : os::localToUtf8(file);
+  std::vector<std::string> links;
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = trimmed(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (!line.empty() && !line.starts_with('#')) links.emplace_back(line);
+  }
+  return links;
+}
+
+}  // namespace ganvor

@@ -1,0 +1,70 @@
+#include "cli/item_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "os/codepage.h"
+#include "os/file_system.h"
+
+namespace ganvor {
+namespace {
+
+using nlohmann::json;
+
+// Indexed by Category; the names of the command line's --no-* options.
+constexpr const char* kCategoryKeys[kCategoryCount] = {"main", "sku", "detail", "text"};
+
+const char* verdictName(PageVerdict verdict) {
+  switch (verdict) {
+    case PageVerdict::item: return "item";
+    case PageVerdict::login: return "login";
+    case PageVerdict::verification: return "verification";
+    case PageVerdict::gone: return "gone";
+    case PageVerdict::notFetched: break;
+  }
+  return "not-fetched";
+}
+
+std::string utf8(std::string_view local) { return os::localToUtf8(local); }
+
+json report(std::string_view link, const char* verdict) {
+  json categories = json::object();
+  for (const char* key : kCategoryKeys) categories[key] = {{"planned", 0}, {"failed", 0}};
+  return {{"link", link},      {"identifier", nullptr},    {"verdict", verdict},
+          {"folder", nullptr}, {"categories", categories}, {"failed", json::array()},
+          {"message", nullptr}};
+}
+
+// A link is the user's own bytes, which need not be UTF-8.
+std::string line(const json& report) { return report.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string itemReport(std::string_view link, const ItemPipeline& pipeline) {
+  json item = report(link, verdictName(pipeline.verdict()));
+  const ItemTask& task = pipeline.task();
+  item["identifier"] = utf8(task.itemId);
+  if (!task.itemFolder.empty()) {
+    std::u8string folder = os::nativePath(task.itemFolder).u8string();
+    item["folder"] = std::string(folder.begin(), folder.end());
+  }
+  DownloadProgress progress = pipeline.progress();
+  for (std::size_t category = 0; category < kCategoryCount; ++category) {
+    const CategoryCount& count = progress.byCategory[category];
+    item["categories"][kCategoryKeys[category]] = {{"planned", count.planned}, {"failed", count.failed}};
+  }
+  for (const FailedFile& file : pipeline.failedFiles()) {
+    Text path = failedFilePath(file);
+    item["failed"].push_back({{"file", path.empty() ? json(nullptr) : json(utf8(path))},
+                              {"address", utf8(file.address)},
+                              {"reason", utf8(file.reason)}});
+  }
+  return line(item);
+}
+
+std::string refusalReport(std::string_view link, std::string_view message) {
+  json refused = report(link, "refused");
+  refused["message"] = utf8(message);
+  return line(refused);
+}
+
+}  // namespace ganvor

@@ -142,7 +142,7 @@ void DownloadBoard::startDownloads(int row, Text itemFolder, std::vector<Downloa
   item->remark = std::move(remark);
   item->counts.totalCount = plannedDownloadCount(jobs);
   for (const DownloadJob& job : jobs) {
-    item->counts.byCategory[static_cast<std::size_t>(job.category)].planned += static_cast<int>(job.files.size());
+    item->counts.of(job.category).planned += static_cast<int>(job.files.size());
   }
   item->roundCount = item->counts.remainingCount = item->counts.totalCount;
   {
@@ -185,7 +185,7 @@ bool DownloadBoard::retryFailedPictures(int row) {
         continue;
       }
       --item->counts.failedCount;
-      --item->counts.byCategory[static_cast<std::size_t>(*file.category)].failed;
+      --item->counts.of(*file.category).failed;
       if (failure.replaced) continue;
       auto job = std::ranges::find_if(jobs, [&file](const DownloadJob& j) {
         return j.subFolder == file.subFolder && j.category == *file.category;
@@ -314,7 +314,7 @@ void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, c
     }
   } else {
     ++counts.failedCount;
-    ++counts.byCategory[static_cast<std::size_t>(job.category)].failed;
+    ++counts.of(job.category).failed;
     item.failures.push_back({{job.subFolder, file.name, file.address, failure, job.category}});
   }
   int remaining = --counts.remainingCount;

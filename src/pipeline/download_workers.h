@@ -37,6 +37,8 @@ struct DownloadProgress {
   int remainingCount = 0;
   int failedCount = 0;  // files that could not be fetched whole or written, or the item page
   std::array<CategoryCount, kCategoryCount> byCategory{};  // indexed by Category
+
+  CategoryCount& of(Category category) { return byCategory[static_cast<std::size_t>(category)]; }
 };
 
 // A file of the item that was not written, and why.

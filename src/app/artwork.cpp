@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
 
 #include "pictures/gif_writer.h"
 
@@ -110,6 +112,42 @@ QByteArray loadingAnimation() {
   }
   std::string gif = pictures::writeGif(kWidth, kHeight, palette, frames);
   return QByteArray(gif.data(), static_cast<qsizetype>(gif.size()));
+}
+
+QImage programIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 64.0, size / 64.0);  // drawn on a 64 × 64 grid
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(232, 96, 60));
+  painter.drawRoundedRect(QRectF(2, 2, 60, 60), 13, 13);
+  QPen white(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  painter.setPen(white);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawArc(QRectF(23, 10, 18, 18), 0, 180 * 16);  // the handle
+  painter.setBrush(Qt::white);
+  painter.setPen(Qt::NoPen);
+  QPainterPath bag;
+  bag.moveTo(15, 20);
+  bag.lineTo(49, 20);
+  bag.lineTo(52, 54);
+  bag.lineTo(12, 54);
+  bag.closeSubpath();
+  painter.drawPath(bag);
+  QPen arrow(QColor(232, 96, 60), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  painter.setPen(arrow);
+  painter.drawLine(QPointF(32, 27), QPointF(32, 46));
+  painter.drawPolyline(QPolygonF({QPointF(24, 39), QPointF(32, 47), QPointF(40, 39)}));
+  painter.end();
+  return image;
+}
+
+QIcon programIconSet() {
+  QIcon icon;
+  for (int size : kProgramIconSizes) icon.addPixmap(QPixmap::fromImage(programIcon(size)));
+  return icon;
 }
 
 }  // namespace ganvor::app

@@ -1,9 +1,11 @@
 // ganvor: the window program.
-//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N] [--no-skin]
+//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N] [--no-skin] [PAGE-FILE]
 // The first two options route the platform hosts elsewhere, for the sample
 // shop; a seller runs the program without them. --retries N says how often a
 // picture whose failure may pass is fetched again. --no-skin leaves the
-// windows in the platform's own look.
+// windows in the platform's own look. A page file, as the desktop hands over
+// a saved page opened with the program, is opened once the window is up, as
+// if dropped on it.
 #include <QApplication>
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.ganvor.Ganvor"));  // the icon, where the desktop looks it up
   // From Qt's list rather than argv, which on Windows is not UTF-8.
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
@@ -22,5 +25,8 @@ int main(int argc, char** argv) {
   ganvor::app::Program program(dialogs, std::ranges::find(options.other, "--no-skin") == options.other.end());
   program.mainWindow().show();
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
+  for (const std::string& argument : options.other) {
+    if (!argument.starts_with("--")) program.mainWindow().openPageFile(QString::fromStdString(argument));
+  }
   return QApplication::exec();
 }

@@ -314,13 +314,17 @@ bool MainWindow::takeDrop(QEvent* event, bool takesLinks) {
     linkBox_->setText(link);  // as if pasted
     return true;
   }
+  openPageFile(file);
+  return true;
+}
+
+void MainWindow::openPageFile(const QString& file) {
   QFile page(file);
   if (!page.open(QIODevice::ReadOnly)) {
     dialogs_.message(QStringLiteral("无法读取网页文件：") + page.errorString());
   } else if (openSavedPage_) {
     openSavedPage_(page.readAll());
   }
-  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

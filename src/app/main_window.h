@@ -70,6 +70,8 @@ class MainWindow : public QWidget {
   // when the row's folder is not there.
   void openItemFolder(int row);
 
+  // A page saved from the browser, as when its file is dropped on the window.
+  void openPageFile(const QString& file);
   // "更改目录": the chosen folder goes into the box and is remembered for
   // the next start.
   void changeDirectory();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "app/artwork.h"
 #include "app/settings.h"
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
@@ -26,6 +27,7 @@ Program::Program(Dialogs& dialogs, bool skinned)
       pipeline_(std::make_unique<ItemPipeline>(itemWindow_, platformTable())),
       skinEngine_(skinned ? loadSkinEngine() : MemoryLibrary()),
       mainWindow_(std::make_unique<MainWindow>(dialogs)) {
+  QApplication::setWindowIcon(programIconSet());  // every window's, the About window and the boxes included
   itemWindow_->attach(mainWindow_.get());
   mainWindow_->setItemWindow(itemWindow_);
   mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });

@@ -51,21 +51,19 @@ Text verdictReason(PageVerdict verdict) {
 }
 
 Text missingFieldsRemark(const Platform& platform, Categories ticked, const ItemTask& task) {
-  TextList missing;
-  if (task.title.empty()) missing.append(Text("标题"_cp936));
-  if (task.shopName.empty()) missing.append(Text("店铺名称"_cp936));
-  if (ticked.mainImages && task.mainImageUrls.count() == 0) missing.append(Text("主图"_cp936));
-  if (ticked.detailImages && task.detailImageUrls.count() + task.customAreaImageUrls.count() == 0)
-    missing.append(Text("宝贝详情图"_cp936));
-  if (ticked.attributeText && platform.listsAttributes && task.attributeLines.count() == 0)
-    missing.append(Text("宝贝属性文本"_cp936));
-  if (missing.count() == 0) return Text();
   Text names;
-  for (int i = 1; i <= missing.count(); ++i) {
-    if (i > 1) names += "、"_cp936;
-    names += missing.at(i);
-  }
-  return joinText({"（页面上未找到："_cp936, names, "）"_cp936});
+  auto lacks = [&names](bool missing, std::string_view name) {
+    if (!missing) return;
+    if (!names.empty()) names += "、"_cp936;
+    names += name;
+  };
+  lacks(task.title.empty(), "标题"_cp936);
+  lacks(task.shopName.empty(), "店铺名称"_cp936);
+  lacks(ticked.mainImages && task.mainImageUrls.count() == 0, "主图"_cp936);
+  lacks(ticked.detailImages && task.detailImageUrls.count() + task.customAreaImageUrls.count() == 0,
+        "宝贝详情图"_cp936);
+  lacks(ticked.attributeText && platform.listsAttributes && task.attributeLines.count() == 0, "宝贝属性文本"_cp936);
+  return names.empty() ? Text() : joinText({"（页面上未找到："_cp936, names, "）"_cp936});
 }
 
 }  // namespace ganvor

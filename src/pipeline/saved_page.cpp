@@ -13,10 +13,7 @@ namespace {
 Bytes asBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // A link as it stands in an attribute, usable as a pasted one.
-Text linkFromAttribute(std::string_view link) {
-  Text plain = replacePairs(link, {{"&amp;", "&"}});
-  return plain.starts_with("//") ? joinText({"https:", plain}) : plain;
-}
+Text linkFromAttribute(std::string_view link) { return withScheme(replacePairs(link, {{"&amp;", "&"}})); }
 
 // Only a link that a platform claims gets an item address.
 bool isItemLink(const PlatformTable& platforms, std::string_view link) {

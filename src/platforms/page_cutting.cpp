@@ -70,10 +70,6 @@ void dropSpacers(TextList& detailImages) {
   detailImages = kept;
 }
 
-Text withScheme(std::string_view address) {
-  return address.starts_with("//") ? joinText({"https:", address}) : Text(address);
-}
-
 bool plausibleName(std::string_view text) {
   return !text.empty() && text.size() <= kLongestName && text.find_first_of("<>\"\r\n") == std::string_view::npos &&
          text.find("{{") == std::string_view::npos;

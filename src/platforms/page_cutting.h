@@ -23,9 +23,6 @@ Text decodeReferencesInPlace(std::string_view text);
 // Drops the spacer pictures that descriptions lay out with.
 void dropSpacers(TextList& detailImages);
 
-// A protocol-relative address completed with "https:"; any other as it is.
-Text withScheme(std::string_view address);
-
 // What a page can mean by a field. A name (a title, a shop, a variant) holds
 // no markup and is not longer than a name can be; an address holds no quote,
 // bracket or white space.

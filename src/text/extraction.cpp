@@ -61,6 +61,10 @@ Text decodeNumericEntities(std::string_view text) {
   return os::fromUtf16(units, os::CodePage::local, os::Composition::precompose);
 }
 
+Text withScheme(std::string_view address) {
+  return address.starts_with("//") ? joinText({"https:", address}) : Text(address);
+}
+
 Text cleanFileName(std::string_view text) {
   return replacePairs(
       text,

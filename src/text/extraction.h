@@ -47,6 +47,10 @@ Text expandPatternWords(std::string_view pattern);
 // A run of decimal character references such as "&#65;&#66;" as local text.
 Text decodeNumericEntities(std::string_view text);
 
+// A protocol-relative address, as pages write them, completed with
+// "https:"; any other as it is.
+Text withScheme(std::string_view address);
+
 // The text with ? / \ | : " * < > each turned into a space, usable as one
 // folder or file name; its length in bytes is unchanged.
 Text cleanFileName(std::string_view text);

@@ -8,6 +8,7 @@ function(ganvor_target_defaults target)
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
     -Wimplicit-fallthrough -Wformat=2
     -fstack-protector-strong)
+  target_link_options(${target} PRIVATE -fstack-protector-strong)  # mingw-w64 brings its guard in with libssp
   # GCC 12 reports false -Wrestrict overlaps inside std::string at -O3
   # (GCC bug 105329); the warning says nothing about our code there.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -27,7 +27,7 @@ function(ganvor_pe_library name)
             -Wl,--entry,DllMainCRTStartup ${ARG_LINK_OPTIONS}
             ${ARG_SOURCE} ${ARG_DEF} ${GANVOR_HOST_IMPORTS} -o ${dll}
     COMMAND pe_ordinal_base ${dll}
-    DEPENDS ${ARG_SOURCE} ${ARG_DEF} ganvor_host_imports pe_ordinal_base
+    DEPENDS ${ARG_SOURCE} ${ARG_DEF} ganvor_host_imports ${GANVOR_HOST_TOOLS}
     COMMENT "PE32+ library ${name}.dll")
   add_custom_command(OUTPUT ${inc}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${dll} -DOUTPUT=${inc} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedBytes.cmake

@@ -24,6 +24,8 @@
 #include "cli/item_report.h"
 #include "cli/terminal_window.h"
 #include "os/codepage.h"
+#include "os/file_system.h"
+#include "os/process.h"
 #include "platforms/platform_table.h"
 #include "startup/notice.h"
 #include "text/conversion.h"
@@ -36,7 +38,7 @@ using namespace ganvor::literals;
 
 // The file's bytes, or nothing when it cannot be read, which is said.
 std::optional<std::string> readFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(os::utf8Path(file), std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "ganvor-cli: cannot read %s\n", file.c_str());
     return std::nullopt;
@@ -88,7 +90,8 @@ void reportFailedFiles(const std::vector<FailedFile>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<CommandLine> command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  os::printUtf8ToConsole();
+  std::optional<CommandLine> command = parseCommandLine(os::utf8Arguments(argc, argv));
   if (!command) {
     std::fputs(kUsage, stderr);
     return 2;

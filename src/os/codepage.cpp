@@ -1,114 +1,17 @@
 #include "os/codepage.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <vector>
+
+#include "os/converter.h"
 
 namespace ganvor::os {
+namespace detail {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "UTF-16LE is taken as the host's char16_t order");
-
-enum class Encoding { local, utf8, utf16, gb18030 };
-
-const char* iconvName(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::local: return "CP936";
-    case Encoding::utf8: return "UTF-8";
-    case Encoding::utf16: return "UTF-16LE";
-    case Encoding::gb18030: return "GB18030";
-  }
-  return "";
-}
-
-Encoding encodingOf(CodePage codePage) { return codePage == CodePage::utf8 ? Encoding::utf8 : Encoding::local; }
-
-// An iconv descriptor keeps shift state, so a thread borrows one for a
-// whole conversion and gives it back. Descriptors are opened once and kept
-// for the life of the process: closing them at every thread's end would
-// unload and reload the conversion modules for every download thread, and a
-// pool that is never destroyed cannot be torn down under a thread that still
-// converts while the program ends.
-class ConverterPool {
- public:
-  static ConverterPool& instance() {
-    static auto* pool = new ConverterPool();
-    return *pool;
-  }
-
-  // A descriptor for the direction, or none when iconv cannot convert it.
-  iconv_t take(Encoding from, Encoding to) {
-    std::vector<iconv_t>& idle = idleFor(from, to);
-    {
-      std::lock_guard lock(lock_);
-      if (!idle.empty()) {
-        iconv_t handle = idle.back();
-        idle.pop_back();
-        return handle;
-      }
-    }
-    return iconv_open(iconvName(to), iconvName(from));
-  }
-
-  void giveBack(Encoding from, Encoding to, iconv_t handle) {
-    std::lock_guard lock(lock_);
-    idleFor(from, to).push_back(handle);
-  }
-
- private:
-  static constexpr std::size_t kEncodings = 4;
-  std::vector<iconv_t>& idleFor(Encoding from, Encoding to) {
-    return idle_[static_cast<std::size_t>(from) * kEncodings + static_cast<std::size_t>(to)];
-  }
-
-  std::mutex lock_;
-  std::array<std::vector<iconv_t>, kEncodings * kEncodings> idle_;
-};
-
-// A descriptor borrowed from the pool for one conversion.
-class Converter {
- public:
-  Converter(Encoding from, Encoding to) : from_(from), to_(to), handle_(ConverterPool::instance().take(from, to)) {}
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ~Converter() {
-    if (usable()) ConverterPool::instance().giveBack(from_, to_, handle_);
-  }
-
-  bool usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much as it can; returns false with errno set when it stopped early.
-  bool run(const char*& in, std::size_t& inLeft, std::string& out) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-      char buffer[16384];
-      char* outPointer = buffer;
-      std::size_t outLeft = sizeof buffer;
-      std::size_t result = iconv(handle_, const_cast<char**>(&in), &inLeft, &outPointer, &outLeft);
-      int error = errno;
-      out.append(buffer, static_cast<std::size_t>(outPointer - buffer));
-      if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
-        errno = error;
-        return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  Encoding from_;
-  Encoding to_;
-  iconv_t handle_;
-};
-
-bool isLocalTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 // The length in bytes of the well-formed UTF-8 sequence at the front, or 0.
 std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) {
@@ -124,7 +27,10 @@ std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) {
   return length;
 }
 
-// How many input bytes one replacement stands for, where the converter stopped.
+}  // namespace
+
+bool isLocalTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
 std::size_t unconvertibleLength(Encoding from, const char* in, std::size_t left) {
   const auto* p = reinterpret_cast<const unsigned char*>(in);
   switch (from) {
@@ -151,28 +57,6 @@ std::string_view replacementIn(Encoding to) {
   return "?";
 }
 
-// Converts everything, putting the target's replacement where a piece of the
-// input is malformed or missing from the target.
-std::string convertLeniently(std::string_view input, Encoding from, Encoding to) {
-  std::string out;
-  Converter c(from, to);
-  if (!c.usable()) return out;
-  out.reserve(input.size() * (to == Encoding::utf16 ? 2 : 1));
-  const char* in = input.data();
-  std::size_t left = input.size();
-  while (!c.run(in, left, out)) {
-    std::size_t skipped = errno == EINVAL ? left : std::min(unconvertibleLength(from, in, left), left);
-    out += replacementIn(to);
-    in += skipped;
-    left -= skipped;
-  }
-  return out;
-}
-
-// The length of the sequence at the front when it is well-formed UTF-8 as
-// the converter reads it (no overlong forms, no surrogates, nothing past
-// U+10FFFF), or 0. With `incomplete`, set when the input ends inside a
-// sequence that is well-formed so far.
 std::size_t wellFormedUtf8Length(const unsigned char* p, std::size_t left, bool& incomplete) {
   incomplete = false;
   unsigned char lead = p[0];
@@ -201,8 +85,7 @@ std::size_t wellFormedUtf8Length(const unsigned char* p, std::size_t left, bool&
   return incomplete ? 0 : length;
 }
 
-// The UTF-8 input with every malformed piece made the replacement, exactly
-// where and as often as the converter would stop on it, in one pass:
+// Exactly where and as often as a converter would stop on it, in one pass:
 // restarting the converter after every bad byte costs microseconds, and a
 // hostile page can hold millions of them.
 std::string withMalformedUtf8Replaced(std::string_view input, std::string_view replacement) {
@@ -223,6 +106,29 @@ std::string withMalformedUtf8Replaced(std::string_view input, std::string_view r
     left -= length;
   }
   return out;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::convertLeniently;
+using detail::Encoding;
+using detail::replacementIn;
+using detail::withMalformedUtf8Replaced;
+
+Encoding encodingOf(CodePage codePage) { return codePage == CodePage::utf8 ? Encoding::utf8 : Encoding::local; }
+
+bool isWellFormedUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t left = text.size(); left > 0;) {
+    bool incomplete = false;
+    std::size_t length = detail::wellFormedUtf8Length(p, left, incomplete);
+    if (length == 0) return false;
+    p += length;
+    left -= length;
+  }
+  return true;
 }
 
 std::string_view asBytes(std::u16string_view units) {
@@ -318,12 +224,9 @@ std::string gb18030ToUtf8(std::string_view gb18030) {
 }
 
 std::optional<std::string> utf8ToGb18030(std::string_view utf8) {
-  std::string out;
-  const char* in = utf8.data();
-  std::size_t left = utf8.size();
-  Converter c(Encoding::utf8, Encoding::gb18030);
-  if (!c.usable() || !c.run(in, left, out)) return std::nullopt;
-  return out;
+  // GB18030 has every character, so only malformed input can fail.
+  if (!isWellFormedUtf8(utf8)) return std::nullopt;
+  return convertLeniently(utf8, Encoding::utf8, Encoding::gb18030);
 }
 
 }  // namespace ganvor::os

@@ -15,6 +15,11 @@ namespace ganvor::os {
 // a double-byte character can be a backslash.
 std::filesystem::path nativePath(std::string_view localPath);
 
+// A path named in UTF-8, as the screen and the command line give names, and
+// a path's name in UTF-8; on Windows the system's own names are UTF-16.
+std::filesystem::path utf8Path(std::string_view utf8);
+std::string utf8Of(const std::filesystem::path& path);
+
 // True when a file, a folder or a link of any kind stands at the path.
 bool pathExists(std::string_view localPath);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "text/cp936_literal.h"
 
@@ -46,8 +47,16 @@ bool beginsCharacter(std::string_view text, std::size_t boundary, std::size_t of
 }
 
 std::size_t findBytes(std::string_view text, std::string_view sub, std::size_t from) {
+#ifdef _WIN32
+  // No memmem there; a page can be megabytes, so a searcher that skips ahead.
+  auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                           std::boyer_moore_horspool_searcher(sub.begin(), sub.end()));
+  return found == text.end() ? npos : static_cast<std::size_t>(found - text.begin());
+#else
+  // glibc's memmem stays linear whatever a hostile page repeats.
   const void* found = memmem(text.data() + from, text.size() - from, sub.data(), sub.size());
   return found == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+#endif
 }
 
 std::size_t findBytesIgnoringCase(std::string_view text, std::string_view sub, std::size_t from) {

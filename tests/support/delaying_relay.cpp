@@ -1,12 +1,5 @@
 #include "support/delaying_relay.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <string>
@@ -18,9 +11,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void sendAll(int socketFd, const std::string& bytes) {
+void sendAll(Socket socket, const std::string& bytes) {
   for (std::size_t sent = 0; sent < bytes.size();) {
-    ssize_t count = send(socketFd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    auto count = send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent), kSendFlags);
     if (count <= 0) return;
     sent += static_cast<std::size_t>(count);
   }
@@ -30,13 +23,13 @@ void sendAll(int socketFd, const std::string& bytes) {
 // stamps each piece with the time it may arrive; a writer hands them on then.
 class Pipe {
  public:
-  Pipe(int from, int to, NetworkConditions conditions, Clock::time_point firstArrival)
+  Pipe(Socket from, Socket to, NetworkConditions conditions, Clock::time_point firstArrival)
       : from_(from), to_(to), conditions_(conditions), earliest_(firstArrival) {}
 
   void read() {
     char buffer[16384];
     for (;;) {
-      ssize_t count = recv(from_, buffer, sizeof buffer, 0);
+      auto count = recv(from_, buffer, sizeof buffer, 0);
       std::lock_guard lock(lock_);
       if (count <= 0) {
         ended_ = true;
@@ -66,7 +59,7 @@ class Pipe {
       std::this_thread::sleep_until(arrival);
       sendAll(to_, bytes);
     }
-    shutdown(to_, SHUT_WR);  // the end of the stream arrives after its last byte
+    shutdown(to_, kShutWrite);  // the end of the stream arrives after its last byte
   }
 
  private:
@@ -74,8 +67,8 @@ class Pipe {
     Clock::time_point arrival;
     std::string bytes;
   };
-  int from_;
-  int to_;
+  Socket from_;
+  Socket to_;
   NetworkConditions conditions_;
   std::mutex lock_;
   std::condition_variable arrived_;
@@ -87,8 +80,8 @@ class Pipe {
 }  // namespace
 
 struct DelayingRelay::Connection {
-  int client = -1;
-  int server = -1;
+  Socket client = kNoSocket;
+  Socket server = kNoSocket;
   bool ended = false;  // under the relay's lock
   std::thread thread;
 };
@@ -108,13 +101,13 @@ DelayingRelay::~DelayingRelay() {
     open.swap(connections_);
     for (const auto& connection : open) {
       if (connection->ended) continue;
-      shutdown(connection->client, SHUT_RDWR);
-      shutdown(connection->server, SHUT_RDWR);
+      shutdown(connection->client, kShutBoth);
+      shutdown(connection->server, kShutBoth);
     }
   }
   acceptor_.join();
   for (const auto& connection : open) connection->thread.join();
-  close(listener_);
+  closeSocket(listener_);
 }
 
 void DelayingRelay::acceptConnections() {
@@ -124,25 +117,25 @@ void DelayingRelay::acceptConnections() {
       if (stopping_) return;
     }
     pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 50) <= 0) continue;
-    int client = accept(listener_, nullptr, nullptr);
-    if (client < 0) continue;
-    int server = connectToLoopback(targetPort_);
-    if (server < 0) {
-      close(client);
+    if (pollSockets(&waiting, 1, 50) <= 0) continue;
+    Socket client = accept(listener_, nullptr, nullptr);
+    if (client == kNoSocket) continue;
+    Socket server = connectToLoopback(targetPort_);
+    if (server == kNoSocket) {
+      closeSocket(client);
       continue;
     }
-    for (int socketFd : {client, server}) {
+    for (Socket socket : {client, server}) {
       int on = 1;
-      setsockopt(socketFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     }
     auto connection = std::make_shared<Connection>();
     connection->client = client;
     connection->server = server;
     std::lock_guard lock(lock_);
     if (stopping_) {
-      close(client);
-      close(server);
+      closeSocket(client);
+      closeSocket(server);
       return;
     }
     reapEndedConnections();
@@ -160,8 +153,8 @@ void DelayingRelay::relay(const std::shared_ptr<Connection>& connection) {
                            std::thread([&down] { down.read(); }), std::thread([&down] { down.write(); })};
   for (std::thread& thread : threads) thread.join();
   std::lock_guard lock(lock_);
-  close(connection->client);
-  close(connection->server);
+  closeSocket(connection->client);
+  closeSocket(connection->server);
   connection->ended = true;
 }
 

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/sockets.h"
+
 namespace ganvor::testing {
 
 struct NetworkConditions {
@@ -41,7 +43,7 @@ class DelayingRelay {
   int targetPort_;
   NetworkConditions conditions_;
   int port_ = 0;  // before the listener, which sets it
-  int listener_ = -1;
+  Socket listener_ = kNoSocket;
   std::mutex lock_;
   bool stopping_ = false;
   std::list<std::shared_ptr<Connection>> connections_;

@@ -20,15 +20,15 @@ namespace ganvor::testing {
 namespace {
 
 bool takesConnections(int port) {
-  int socketFd = connectToLoopback(port);
-  if (socketFd >= 0) close(socketFd);
-  return socketFd >= 0;
+  Socket socket = connectToLoopback(port);
+  if (socket != kNoSocket) closeSocket(socket);
+  return socket != kNoSocket;
 }
 
 // A loopback port free a moment ago.
 int freePort() {
   int port = 0;
-  close(listenOnLoopback(port, 1));
+  closeSocket(listenOnLoopback(port, 1));
   return port;
 }
 

@@ -1,13 +1,15 @@
 // Listening and connecting on loopback, for the servers of the tests.
 #pragma once
 
+#include "support/sockets.h"
+
 namespace ganvor::testing {
 
 // A socket listening on a free loopback port, which `port` receives.
 // Throws when none can be had.
-int listenOnLoopback(int& port, int backlog);
+Socket listenOnLoopback(int& port, int backlog);
 
-// A socket connected to the loopback port, or -1 when none answers there.
-int connectToLoopback(int port);
+// A socket connected to the loopback port, or kNoSocket when none answers there.
+Socket connectToLoopback(int port);
 
 }  // namespace ganvor::testing

@@ -1,11 +1,5 @@
 #include "support/raw_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "support/loopback.h"
 
 namespace ganvor::testing {
@@ -17,7 +11,7 @@ RawServer::RawServer(std::string reply) : reply_(std::move(reply)), listener_(li
 RawServer::~RawServer() {
   stopping_ = true;
   thread_.join();
-  close(listener_);
+  closeSocket(listener_);
 }
 
 std::vector<std::string> RawServer::requests() const {
@@ -28,15 +22,15 @@ std::vector<std::string> RawServer::requests() const {
 void RawServer::serve() {
   while (!stopping_) {
     pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 50) <= 0) continue;
-    int connection = accept(listener_, nullptr, nullptr);
-    if (connection < 0) continue;
+    if (pollSockets(&waiting, 1, 50) <= 0) continue;
+    Socket connection = accept(listener_, nullptr, nullptr);
+    if (connection == kNoSocket) continue;
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos) {
       pollfd readable{connection, POLLIN, 0};
-      if (poll(&readable, 1, 2000) <= 0) break;
-      ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+      if (pollSockets(&readable, 1, 2000) <= 0) break;
+      int count = static_cast<int>(recv(connection, buffer, sizeof buffer, 0));
       if (count <= 0) break;
       head.append(buffer, static_cast<std::size_t>(count));
     }
@@ -44,8 +38,8 @@ void RawServer::serve() {
       std::lock_guard<std::mutex> guard(lock_);
       requests_.push_back(head);
     }
-    send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    close(connection);
+    send(connection, reply_.data(), static_cast<int>(reply_.size()), kSendFlags);
+    closeSocket(connection);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/sockets.h"
+
 namespace ganvor::testing {
 
 class RawServer {
@@ -27,7 +29,7 @@ class RawServer {
 
   std::string reply_;
   int port_ = 0;  // before the listener, which sets it
-  int listener_ = -1;
+  Socket listener_ = kNoSocket;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   mutable std::mutex lock_;

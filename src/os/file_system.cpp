@@ -13,10 +13,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A path that runs through a file: POSIX says "not a directory", Windows
+// "not found", or nothing at all when asked to delete it. Both give POSIX's
+// reason here, the one that tells the user what stands in the way.
+std::error_code throughFileReason(const fs::path& path, std::error_code error) {
+  if (error && error != std::errc::no_such_file_or_directory) return error;
+  for (fs::path above = path.parent_path(); above.has_relative_path(); above = above.parent_path()) {
+    std::error_code ignored;
+    fs::file_status status = fs::status(above, ignored);
+    if (!fs::exists(status)) continue;
+    return fs::is_directory(status) ? error : std::make_error_code(std::errc::not_a_directory);
+  }
+  return error;
+}
+
 // The error of a step that had to leave a folder behind: the step's own, or
 // "not a directory" when it reported none but something else stands there.
-std::error_code folderError(std::error_code error) {
-  return error ? error : std::make_error_code(std::errc::not_a_directory);
+std::error_code folderError(const fs::path& folder, std::error_code error) {
+  return error ? throughFileReason(folder, error) : std::make_error_code(std::errc::not_a_directory);
+}
+
+// The characters that cannot stand in one name. The backslash is the
+// separator of the system's own paths everywhere; Windows also refuses
+// these, and drops spaces and dots at a name's end.
+#ifdef _WIN32
+constexpr std::string_view kNotInNames = "/\\:*?\"<>|";
+constexpr bool kControlsInNames = false;
+constexpr std::string_view kDroppedAtTheEnd = " .";
+#else
+constexpr std::string_view kNotInNames = "/\\";
+constexpr bool kControlsInNames = true;
+constexpr std::string_view kDroppedAtTheEnd;
+#endif
+
+bool mayStandInName(char c) {
+  bool control = static_cast<unsigned char>(c) < 0x20;
+  return kNotInNames.find(c) == std::string_view::npos && (kControlsInNames || !control);
 }
 
 }  // namespace
@@ -34,6 +66,22 @@ fs::path nativePath(std::string_view localPath) {
   return utf8Path(utf8);
 }
 
+bool isOneName(std::string_view utf8Name) {
+  bool dots = utf8Name == "." || utf8Name == "..";
+  bool dropped = !utf8Name.empty() && kDroppedAtTheEnd.find(utf8Name.back()) != std::string_view::npos;
+  return !dots && !dropped && std::ranges::all_of(utf8Name, mayStandInName);
+}
+
+std::string oneName(std::string_view utf8Name) {
+  std::string name(utf8Name);
+  std::ranges::replace_if(
+      name, [](char c) { return !mayStandInName(c); }, ' ');
+  std::size_t kept = name.find_last_not_of(kDroppedAtTheEnd);
+  if (!kDroppedAtTheEnd.empty()) name.resize(kept == std::string::npos ? 0 : kept + 1);
+  if (name.empty() || name == "." || name == "..") name = std::string(std::max<std::size_t>(utf8Name.size(), 1), '_');
+  return name;
+}
+
 bool pathExists(std::string_view localPath) {
   std::error_code error;
   return fs::exists(fs::symlink_status(nativePath(localPath), error));
@@ -44,7 +92,7 @@ std::error_code createFolder(std::string_view localPath) {
   fs::path folder = nativePath(localPath);
   fs::create_directory(folder, error);
   std::error_code ignored;
-  return fs::is_directory(folder, ignored) ? std::error_code() : folderError(error);
+  return fs::is_directory(folder, ignored) ? std::error_code() : folderError(folder, error);
 }
 
 std::error_code createRealFolder(std::string_view localPath) {
@@ -53,13 +101,14 @@ std::error_code createRealFolder(std::string_view localPath) {
   std::error_code ignored;  // a path where nothing stands is no error here
   if (fs::is_symlink(fs::symlink_status(folder, ignored))) fs::remove(folder, error);
   if (!error) fs::create_directory(folder, error);
-  return fs::is_directory(fs::symlink_status(folder, ignored)) ? std::error_code() : folderError(error);
+  return fs::is_directory(fs::symlink_status(folder, ignored)) ? std::error_code() : folderError(folder, error);
 }
 
 std::error_code deleteFolderTree(std::string_view localPath) {
   std::error_code error;
-  fs::remove_all(nativePath(localPath), error);
-  return error;
+  fs::path folder = nativePath(localPath);
+  fs::remove_all(folder, error);
+  return throughFileReason(folder, error);
 }
 
 std::error_code writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes) {
@@ -72,7 +121,7 @@ std::error_code writeFile(std::string_view localPath, std::span<const std::uint8
     error = detail::writeNewFile(temporary, bytes);
     if (error != std::errc::file_exists) break;
   }
-  if (error) return error;
+  if (error) return throughFileReason(final, error);
   fs::rename(temporary, final, error);
   std::error_code ignored;
   if (error) fs::remove(temporary, ignored);

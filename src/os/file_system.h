@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -19,6 +20,16 @@ std::filesystem::path nativePath(std::string_view localPath);
 // a path's name in UTF-8; on Windows the system's own names are UTF-16.
 std::filesystem::path utf8Path(std::string_view utf8);
 std::string utf8Of(const std::filesystem::path& path);
+
+// Whether the file system takes the UTF-8 name as it stands for one name of
+// its own: no separator in it, not "." or "..", and on Windows none of the
+// characters it refuses nor a space or dot at the end, which it drops.
+bool isOneName(std::string_view utf8Name);
+
+// The name made one: each character that cannot stand in it a space, on
+// Windows without the spaces and dots at its end; "." or "..", or nothing
+// left, underscores instead.
+std::string oneName(std::string_view utf8Name);
 
 // True when a file, a folder or a link of any kind stands at the path.
 bool pathExists(std::string_view localPath);

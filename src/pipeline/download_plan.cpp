@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "os/codepage.h"
+#include "os/file_system.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
@@ -132,12 +133,12 @@ Text itemFolderName(const ItemTask& task) {
 
 Text safeName(std::string_view name) {
   std::string native = os::localToUtf8(name);
-  bool oneName = native.find_first_of("/\\") == std::string::npos && native != "." && native != "..";
-  if (oneName) return Text(name);
-  std::ranges::replace(native, '/', ' ');
-  std::ranges::replace(native, '\\', ' ');
-  if (native == "." || native == "..") std::ranges::replace(native, '.', '_');
-  return utf8ToLocal(native);
+  if (os::isOneName(native)) return Text(name);
+  // The way back into code page 936 makes "?" of whatever the code page
+  // lacks, a malformed byte's U+FFFD too, and Windows refuses "?" in turn.
+  Text safe = utf8ToLocal(os::oneName(native));
+  std::string back = os::localToUtf8(safe);
+  return os::isOneName(back) ? safe : utf8ToLocal(os::oneName(back));
 }
 
 Bytes attributeText(const ItemTask& task) {

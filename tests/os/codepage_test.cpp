@@ -28,6 +28,7 @@ TEST(CodePage, DecodesLocalTextAndMarksMalformedBytes) {
        "b",
        u"\uFFFDb"},                // a byte that leads nothing
       {"\xD6\x30z", u"\uFFFD0z"},  // a lead byte before a byte that cannot follow it keeps that byte
+      {"\x81 a", u"\uFFFD a"},     // the space too
       {{"a\0b", 3}, {u"a\0b", 3}},
   };
   for (const Case& c : cases) {
@@ -105,6 +106,7 @@ TEST(CodePage, StrictGb18030GivesNothingForInvalidUtf8) {
             std::optional<std::string>("\xBA\xC3"
                                        "1.0"));
   EXPECT_EQ(utf8ToGb18030("\xF0\x9F\x98\x80"), std::optional<std::string>("\x94\x39\xFC\x36"));
+  EXPECT_EQ(gb18030ToUtf8("\xBA\xC3\x94\x39\xFC\x36"), "\xE5\xA5\xBD\xF0\x9F\x98\x80");
   EXPECT_EQ(utf8ToGb18030(""), std::optional<std::string>(""));
   EXPECT_EQ(utf8ToGb18030("ok\xE5\xA5"), std::nullopt);   // incomplete at the end
   EXPECT_EQ(utf8ToGb18030("\xBA\xC3 ok"), std::nullopt);  // code page 936 bytes, not UTF-8

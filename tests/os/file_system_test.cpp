@@ -21,7 +21,7 @@ class FileSystemTest : public ::testing::Test {
   ~FileSystemTest() override { fs::remove_all(root); }
 
   // The code page 936 path of a name under the test's folder.
-  std::string local(const std::string& utf8Name) const { return utf8ToLocal((root / utf8Name).string()); }
+  std::string local(const std::string& utf8Name) const { return utf8ToLocal(utf8Of(root / utf8Path(utf8Name))); }
 
   const fs::path root = fs::temp_directory_path() / ("ganvor-fs-" + std::to_string(getpid()) + "-" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -30,11 +30,11 @@ class FileSystemTest : public ::testing::Test {
 const std::uint8_t kBytes[] = {'p', 'i', 'c'};
 
 TEST_F(FileSystemTest, WritesReplaceWholeAndLeaveNothingElse) {
-  std::ofstream(root / "图.jpg") << "an older, longer picture";
+  std::ofstream(root / u8"图.jpg") << "an older, longer picture";
   EXPECT_FALSE(writeFile(local("图.jpg"), kBytes));
-  EXPECT_EQ(contentOf(root / "图.jpg"), "pic");
+  EXPECT_EQ(contentOf(root / u8"图.jpg"), "pic");
   EXPECT_FALSE(writeFile(local("空.txt"), {}));
-  EXPECT_EQ(contentOf(root / "空.txt"), "");
+  EXPECT_EQ(contentOf(root / u8"空.txt"), "");
   EXPECT_EQ(treeOf(root), (std::vector<std::string>{"图.jpg", "空.txt"}));  // no temporary file stays behind
 }
 
@@ -53,18 +53,24 @@ TEST_F(FileSystemTest, FailuresComeWithTheirReason) {
 TEST_F(FileSystemTest, FoldersThatStandAfterwardsAreNoError) {
   EXPECT_FALSE(createFolder(local("新")));
   EXPECT_FALSE(createFolder(local("新")));  // already there
-  EXPECT_TRUE(fs::is_directory(root / "新"));
+  EXPECT_TRUE(fs::is_directory(root / u8"新"));
 
+  EXPECT_FALSE(deleteFolderTree(local("nothing here")));
+  EXPECT_FALSE(deleteFolderTree(local("新")));
+  EXPECT_FALSE(pathExists(local("新")));
+}
+
+TEST_F(FileSystemTest, ALinkGivesWayToARealFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem makes no links on Windows";
+#else
   fs::create_directory(root / "target");
   fs::create_directory_symlink(root / "target", root / "link");
   EXPECT_FALSE(createRealFolder(local("link")));
   EXPECT_FALSE(fs::is_symlink(root / "link"));
   EXPECT_TRUE(fs::is_directory(root / "link"));
   EXPECT_TRUE(fs::is_directory(root / "target"));
-
-  EXPECT_FALSE(deleteFolderTree(local("nothing here")));
-  EXPECT_FALSE(deleteFolderTree(local("新")));
-  EXPECT_FALSE(pathExists(local("新")));
+#endif
 }
 
 }  // namespace

@@ -40,12 +40,29 @@ TEST(PlanPictureJob, AttributeImagesTakeTheirCleanedNamesOrTheirNumbers) {
 }
 
 TEST(SafeName, KeepsEveryNameTheFileSystemTakesAsOne) {
-  const std::string_view kept[] = {"1.jpg", "乗"_cp936, "...", "a b", "", "属性文本.txt"_cp936};
+  const std::string_view kept[] = {"1.jpg", "乗"_cp936, "a b", "", "属性文本.txt"_cp936};
   for (std::string_view name : kept) EXPECT_EQ(safeName(name), name);
 
   const std::pair<std::string_view, std::string_view> mended[] = {
       {".", "_"}, {"..", "__"}, {"1.jpg/x", "1.jpg x"}, {"a\\b", "a b"}};
   for (const auto& [name, safe] : mended) EXPECT_EQ(safeName(name), safe) << name;
+
+  // Windows refuses more characters in a name and drops spaces and dots at
+  // its end; elsewhere such names stand as they are.
+  const std::pair<std::string_view, std::string_view> windowsNames[] = {
+      {"...", "___"},
+      {"红.jpg?x=1"_cp936, "红.jpg x=1"_cp936},
+      {"a:b*c\"d<e>f|g", "a b c d e f g"},
+      {"tab\there", "tab here"},
+      {"新款 . "_cp936, "新款"_cp936},
+  };
+  for (const auto& [name, windowsName] : windowsNames) {
+#ifdef _WIN32
+    EXPECT_EQ(safeName(name), windowsName) << name;
+#else
+    EXPECT_EQ(safeName(name), name);
+#endif
+  }
 
   // A lead byte before a slash is no character: the conversion leaves the slash standing.
   for (std::string_view hostile : {"\x81/..", "\xFF\\x", "\xA2\x5C"}) {

@@ -1,7 +1,9 @@
 #include "pipeline/item_pipeline.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "os/codepage.h"
+#include "os/file_system.h"
 #include "platforms/platform_table.h"
 #include "support/folder_tree.h"
 #include "support/recording_window.h"
@@ -25,6 +28,7 @@ namespace {
 
 using namespace literals;
 using testing::contentOf;
+using testing::kRefusedCharacter;
 using testing::treeOf;
 namespace fs = std::filesystem;
 
@@ -45,7 +49,7 @@ class PipelineTest : public ::testing::Test {
     // A page that gives every field the boxes need, unless a test says otherwise.
     filled.shopName = "样品店"_cp936;
     filled.attributeLines = {"产地:杭州"_cp936};
-    window->directory = utf8ToLocal(downloadDirectory().string());
+    window->directory = utf8ToLocal(os::utf8Of(downloadDirectory()));
     fs::create_directories(downloadDirectory());
   }
   ~PipelineTest() override {
@@ -73,7 +77,7 @@ class PipelineTest : public ::testing::Test {
     };
   }
 
-  fs::path downloadDirectory() const { return root / "下载"; }
+  fs::path downloadDirectory() const { return root / u8"下载"; }
 
   // Pastes the link and presses the button.
   void click(std::string_view link) {
@@ -182,7 +186,7 @@ TEST_F(PipelineTest, RefusalsComeInTheirOrder) {
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
     window = std::make_shared<testing::RecordingWindow>();
-    window->directory = utf8ToLocal(downloadDirectory().string());
+    window->directory = utf8ToLocal(os::utf8Of(downloadDirectory()));
     window->ticked = some;
     ItemPipeline item(window, standIns(), testing::blankItemPage);
     filled = ItemTask();  // plans nothing, so each listed item ends its busy state at once
@@ -290,7 +294,7 @@ class DownloadTest : public PipelineTest {
   std::string image(std::string_view name, std::string_view scheme = "http:") const {
     return std::string(scheme) + "//" + host + "/img/" + std::string(name);
   }
-  fs::path itemFolder(std::string_view title) const { return downloadDirectory() / title; }
+  fs::path itemFolder(std::string_view title) const { return downloadDirectory() / os::utf8Path(title); }
 
   ~DownloadTest() override { stopping = true; }
 
@@ -325,7 +329,7 @@ TEST_F(DownloadTest, TenFilesCountUpToDone) {
   EXPECT_EQ(pipeline.taskStatus(), kDone);
   EXPECT_EQ(pipeline.progress().remainingCount, 0);
   for (int n = 1; n <= 10; ++n) {
-    EXPECT_EQ(contentOf(itemFolder("十张") / "主图" / (std::to_string(n) + ".jpg")),
+    EXPECT_EQ(contentOf(itemFolder("十张") / u8"主图" / (std::to_string(n) + ".jpg")),
               pictureBytes(std::to_string(n) + ".jpg"));
   }
 }
@@ -341,17 +345,23 @@ TEST_F(DownloadTest, EveryWorkerWritesItsFolderAndTheBusyStateEndsOnce) {
   filled.attributeLines = {"品牌:X"_cp936, "颜色:Y"_cp936};
   download(kTmallLink);
 
-  fs::path folder = itemFolder("连衣裙  新款 ");
-  EXPECT_EQ(treeOf(downloadDirectory()),
-            (std::vector<std::string>{
-                "连衣裙  新款 /", "连衣裙  新款 /主图/", "连衣裙  新款 /主图/1.jpg", "连衣裙  新款 /主图/2.JPG",
-                "连衣裙  新款 /主图/3.jpg", "连衣裙  新款 /属性图/", "连衣裙  新款 /属性图/4.jpg",
-                "连衣裙  新款 /属性图/红色.jpg", "连衣裙  新款 /属性图/蓝 白.jpg", "连衣裙  新款 /属性文本.txt",
-                "连衣裙  新款 /详情图/", "连衣裙  新款 /详情图/1.gif", "连衣裙  新款 /详情图/2.jpg",
-                "连衣裙  新款 /详情图/自定义区1.jpg", "连衣裙  新款 /详情图/自定义区2.gif"}));
-  EXPECT_EQ(contentOf(folder / "属性图" / "红色.jpg"), pictureBytes("a3.jpg"));  // the later image replaces the earlier
-  EXPECT_EQ(contentOf(folder / "详情图" / "自定义区2.gif"), pictureBytes("c2.gif"));
-  EXPECT_EQ(os::localToUtf8(contentOf(folder / "属性文本.txt")),
+#ifdef _WIN32
+  const std::string folderName = "连衣裙  新款";  // Windows drops the space at a name's end
+#else
+  const std::string folderName = "连衣裙  新款 ";
+#endif
+  fs::path folder = itemFolder(folderName);
+  std::vector<std::string> tree;
+  for (const char* entry : {"/", "/主图/", "/主图/1.jpg", "/主图/2.JPG", "/主图/3.jpg", "/属性图/", "/属性图/4.jpg",
+                            "/属性图/红色.jpg", "/属性图/蓝 白.jpg", "/属性文本.txt", "/详情图/", "/详情图/1.gif",
+                            "/详情图/2.jpg", "/详情图/自定义区1.jpg", "/详情图/自定义区2.gif"}) {
+    tree.push_back(folderName + entry);
+  }
+  EXPECT_EQ(treeOf(downloadDirectory()), tree);
+  EXPECT_EQ(contentOf(folder / u8"属性图" / u8"红色.jpg"),
+            pictureBytes("a3.jpg"));  // the later image replaces the earlier
+  EXPECT_EQ(contentOf(folder / u8"详情图" / u8"自定义区2.gif"), pictureBytes("c2.gif"));
+  EXPECT_EQ(os::localToUtf8(contentOf(folder / u8"属性文本.txt")),
             "店铺名称：某店\r\n宝贝名称：连衣裙 <新款>\r\n宝贝卖点描述：\r\n品牌:X\r\n颜色:Y");
 
   std::vector<Text> texts = statusTexts();
@@ -373,7 +383,7 @@ TEST_F(DownloadTest, OfTwoPicturesWithOneNameTheLaterStaysHoweverTheyArrive) {
   download(kTmallLink);
 
   EXPECT_EQ(treeOf(itemFolder("同名")), (std::vector<std::string>{"属性图/", "属性图/红色.jpg", "属性图/蓝色.jpg"}));
-  EXPECT_EQ(contentOf(itemFolder("同名") / "属性图" / "红色.jpg"), pictureBytes("a2.jpg"));
+  EXPECT_EQ(contentOf(itemFolder("同名") / u8"属性图" / u8"红色.jpg"), pictureBytes("a2.jpg"));
   EXPECT_EQ(statusTexts(), (std::vector<Text>{joinText({kBusy, "33%"}), joinText({kBusy, "66%"}), Text(kDone)}));
 }
 
@@ -391,7 +401,7 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   configureWeb(WebSettings{});
 
   EXPECT_EQ(treeOf(itemFolder("重试")), (std::vector<std::string>{"主图/", "主图/1.jpg"}));
-  EXPECT_EQ(contentOf(itemFolder("重试") / "主图" / "1.jpg"), pictureBytes("a.jpg"));
+  EXPECT_EQ(contentOf(itemFolder("重试") / u8"主图" / "1.jpg"), pictureBytes("a.jpg"));
   EXPECT_EQ(requestsFor("/flaky/2/a.jpg"), 3u);
   EXPECT_EQ(requestsFor("/missing.jpg"), 1u);
   EXPECT_EQ(requestsFor("/flaky/3/b.jpg"), 3u);  // the first fetch and two retries
@@ -444,8 +454,8 @@ TEST_F(DownloadTest, FailedPicturesAreFetchedAgainOnAskingAndOnlyThey) {
   EXPECT_EQ(requestsFor("/slowly-missing.jpg"), 2u);
   EXPECT_EQ(requestsFor("/img/b.jpg"), 1u);
   EXPECT_EQ(requestsFor("/flaky/1/r1.jpg"), 1u);  // 红色.jpg holds the later picture
-  EXPECT_EQ(contentOf(itemFolder("再来") / "主图" / "1.jpg"), pictureBytes("a.jpg"));
-  EXPECT_EQ(contentOf(itemFolder("再来") / "属性图" / "红色.jpg"), pictureBytes("r2.jpg"));
+  EXPECT_EQ(contentOf(itemFolder("再来") / u8"主图" / "1.jpg"), pictureBytes("a.jpg"));
+  EXPECT_EQ(contentOf(itemFolder("再来") / u8"属性图" / u8"红色.jpg"), pictureBytes("r2.jpg"));
   std::vector<Text> texts = statusTexts();
   EXPECT_EQ(std::vector<Text>(texts.begin() + static_cast<std::ptrdiff_t>(textsBefore), texts.end()),
             (std::vector<Text>{joinText({kBusy, "0%"}), joinText({kBusy, "33%"}), joinText({kBusy, "66%"}),
@@ -489,16 +499,16 @@ TEST_F(DownloadTest, ASecondDownloadOfTheItemEmptiesItsFoldersFirst) {
   filled.mainImageUrls = {image("old1.jpg"), image("old2.jpg")};
   filled.attributeLines = {"旧:1"_cp936};
   download("https://item.taobao.com/item.htm?a=1&id=1&b=2");
-  fs::create_directories(itemFolder("同款") / "主图" / "留下的" / "更深");
-  std::ofstream(itemFolder("同款") / "主图" / "留下的" / "更深" / "x.jpg") << "stale";
+  fs::create_directories(itemFolder("同款") / u8"主图" / u8"留下的" / u8"更深");
+  std::ofstream(itemFolder("同款") / u8"主图" / u8"留下的" / u8"更深" / "x.jpg") << "stale";
 
   filled.mainImageUrls = {image("new1.jpg")};
   filled.attributeLines = {};
   download("https://item.taobao.com/item.htm?a=1&id=2&b=2");
   EXPECT_EQ(treeOf(itemFolder("同款")),
             (std::vector<std::string>{"主图/", "主图/1.jpg", "属性图/", "属性文本.txt", "详情图/"}));
-  EXPECT_EQ(contentOf(itemFolder("同款") / "主图" / "1.jpg"), pictureBytes("new1.jpg"));
-  EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("同款") / "属性文本.txt")),
+  EXPECT_EQ(contentOf(itemFolder("同款") / u8"主图" / "1.jpg"), pictureBytes("new1.jpg"));
+  EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("同款") / u8"属性文本.txt")),
             "店铺名称：样品店\r\n宝贝名称：同款\r\n宝贝卖点描述：");
 
   // The second item is written into the second row, and only there.
@@ -549,7 +559,7 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
 // file fails with the file system's reason and nothing is fetched.
 TEST_F(DownloadTest, AFolderThatCannotBeMadeFailsItsFilesWithTheReason) {
   std::ofstream(root / "a file") << "x";
-  window->directory = utf8ToLocal((root / "a file").string());
+  window->directory = utf8ToLocal(os::utf8Of(root / "a file"));
   window->ticked = {.mainImages = true, .attributeText = true};
   filled.title = "无处"_cp936;
   filled.mainImageUrls = {"http://" + host + "/stall.jpg"};
@@ -571,9 +581,17 @@ TEST_F(DownloadTest, NamesFromThePageStayInsideTheItemFolder) {
   filled.attributeNames = {"..", "\x81/..", "."};
   download(kTmallLink);
 
-  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"下载/", "下载/__/", "下载/__/主图/", "下载/__/主图/1.jpg evil",
-                                                    "下载/__/属性图/", "下载/__/属性图/...jpg", "下载/__/属性图/..jpg",
-                                                    "下载/__/属性图/? ...jpg", "下载/__/属性文本.txt"}));
+  std::vector<std::string> tree{"下载/",
+                                "下载/__/",
+                                "下载/__/主图/",
+                                "下载/__/主图/1.jpg evil",
+                                "下载/__/属性图/",
+                                "下载/__/属性图/...jpg",
+                                "下载/__/属性图/..jpg",
+                                "下载/__/属性图/" + kRefusedCharacter + " ...jpg",
+                                "下载/__/属性文本.txt"};
+  std::ranges::sort(tree);
+  EXPECT_EQ(treeOf(root), tree);
   EXPECT_EQ(window->rowStatus(0), kDone);
 }
 
@@ -611,7 +629,10 @@ namespace {
 // Whatever stands in the download directory, a download never deletes,
 // empties or writes anything it reaches only through a link.
 TEST_F(DownloadTest, LinksInTheItemFolderAreReplacedNeverFollowed) {
-  const fs::path elsewhere = root / "别处";
+#ifdef _WIN32
+  GTEST_SKIP() << "std::filesystem makes no symbolic links on Windows";
+#else
+  const fs::path elsewhere = root / u8"别处";
   struct LinkCase {
     std::string what;
     std::function<void(const fs::path& item)> plant;
@@ -621,17 +642,17 @@ TEST_F(DownloadTest, LinksInTheItemFolderAreReplacedNeverFollowed) {
       {"sub-folder linked elsewhere",
        [&](const fs::path& item) {
          fs::create_directory(item);
-         fs::create_directory_symlink(elsewhere / "主图", item / "主图");
+         fs::create_directory_symlink(elsewhere / u8"主图", item / u8"主图");
        }},
       {"text file linked elsewhere",
        [&](const fs::path& item) {
          fs::create_directory(item);
-         fs::create_symlink(elsewhere / "属性文本.txt", item / "属性文本.txt");
+         fs::create_symlink(elsewhere / u8"属性文本.txt", item / u8"属性文本.txt");
        }},
       {"text file hard-linked elsewhere",
        [&](const fs::path& item) {
          fs::create_directory(item);
-         fs::create_hard_link(elsewhere / "属性文本.txt", item / "属性文本.txt");
+         fs::create_hard_link(elsewhere / u8"属性文本.txt", item / u8"属性文本.txt");
        }},
   };
   window->ticked = {.mainImages = true, .attributeText = true};
@@ -641,27 +662,31 @@ TEST_F(DownloadTest, LinksInTheItemFolderAreReplacedNeverFollowed) {
     fs::remove_all(downloadDirectory());
     fs::remove_all(elsewhere);
     fs::create_directories(downloadDirectory());
-    fs::create_directories(elsewhere / "主图");
-    std::ofstream(elsewhere / "主图" / "1.jpg") << "keep";
-    std::ofstream(elsewhere / "属性文本.txt") << "keep";
+    fs::create_directories(elsewhere / u8"主图");
+    std::ofstream(elsewhere / u8"主图" / "1.jpg") << "keep";
+    std::ofstream(elsewhere / u8"属性文本.txt") << "keep";
     filled.title = Text(utf8ToLocal(c.what));
     c.plant(itemFolder(c.what));
     download(std::string("https://item.taobao.com/item.htm?id=") + std::to_string(window->rows.size() + 100) + "&");
 
     EXPECT_EQ(treeOf(elsewhere), (std::vector<std::string>{"主图/", "主图/1.jpg", "属性文本.txt"}));
-    EXPECT_EQ(contentOf(elsewhere / "主图" / "1.jpg"), "keep");
-    EXPECT_EQ(contentOf(elsewhere / "属性文本.txt"), "keep");
+    EXPECT_EQ(contentOf(elsewhere / u8"主图" / "1.jpg"), "keep");
+    EXPECT_EQ(contentOf(elsewhere / u8"属性文本.txt"), "keep");
     EXPECT_FALSE(fs::is_symlink(itemFolder(c.what)));
-    EXPECT_FALSE(fs::is_symlink(itemFolder(c.what) / "主图"));
-    EXPECT_EQ(contentOf(itemFolder(c.what) / "主图" / "1.jpg"), pictureBytes("new.jpg"));
+    EXPECT_FALSE(fs::is_symlink(itemFolder(c.what) / u8"主图"));
+    EXPECT_EQ(contentOf(itemFolder(c.what) / u8"主图" / "1.jpg"), pictureBytes("new.jpg"));
     EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), kDone);
   }
+#endif
 }
 
 // A full disk, played by a limit on the size of any file the process writes:
 // a picture that does not fit is counted as failed and leaves no file, not
 // even a cut one, under its name or any other.
 TEST_F(DownloadTest, AFileThatCannotBeWrittenWholeLeavesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the full disk is played by a POSIX limit on file sizes, which Windows lacks";
+#else
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   rlimit small = before;
@@ -680,6 +705,7 @@ TEST_F(DownloadTest, AFileThatCannotBeWrittenWholeLeavesNothing) {
   EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，1个失败"_cp936);
   ASSERT_EQ(pipeline.failedFiles().size(), 1u);
   EXPECT_EQ(pipeline.failedFiles()[0].reason, "File too large");
+#endif
 }
 
 // Every name made from the page fits the file system: an over-long one is
@@ -702,7 +728,7 @@ TEST_F(DownloadTest, OverLongNamesAreCutToFit) {
       {"long variant name", Text("长名"_cp936), joinText({"颜"_cp936, Text(600, 'n')}), "v.jpg", "长名",
        "颜" + std::string(58, 'n') + ".jpg"},
       {"long extension", Text("长扩展"_cp936), Text("红"_cp936), "v.jpg?" + std::string(600, 'q'), "长扩展",
-       "红.jpg?" + std::string(27, 'q')},
+       "红.jpg" + kRefusedCharacter + std::string(27, 'q')},
   };
   window->ticked = {.attributeImages = true};
   int id = 300;

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "os/file_system.h"
 #include "pipeline/download_plan.h"
 #include "pipeline/item_pipeline.h"
 #include "pipeline/link_recognition.h"
+#include "support/folder_tree.h"
 #include "support/recording_window.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
@@ -76,7 +78,7 @@ TEST(PlatformTable, EveryExampleLinkReachesItsOwnAnalyser) {
   window->ticked = {.attributeText = true};
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("ganvor-table-" + std::to_string(getpid()));
-  window->directory = utf8ToLocal(directory.string());
+  window->directory = utf8ToLocal(os::utf8Of(directory));
   std::vector<std::pair<std::string_view, Text>> reached;
   PlatformTable table = platformTable();
   for (Platform& row : table) {
@@ -167,7 +169,7 @@ TEST(PlannedDownloadCount, EachTickedBoxAddsTheFilesOfItsWorkers) {
 struct FileCase {
   const PictureRule& rule;
   std::string_view listed;
-  std::string_view name;
+  std::string name;
   std::string_view fetched;
 };
 
@@ -184,7 +186,7 @@ TEST(PlanPictureJob, NamesAndAddressesOfEachPlatformsPictures) {
       {main, "//h/x.png", "1.jpg", "http://h/x.png"},
       {main, "//h/x.jpg_430x430q90.jpg", "1.jpg", "http://h/x.jpg_430x430q90.jpg"},
       {main, "HTTP://h/x.jpg", "1.jpg", "http:HTTP://h/x.jpg"},  // the scheme test counts case
-      {main, "//h/x.jpg?s=1", "1.jpg?s=1", "http://h/x.jpg?s=1"},
+      {main, "//h/x.jpg?s=1", "1.jpg" + testing::kRefusedCharacter + "s=1", "http://h/x.jpg?s=1"},
       {detail, "//h/x.gif", "1.gif", "//h/x.gif"},
       {detail, "http://h/x.GIF", "1.jpg", "http://h/x.GIF"},
       {detail, "http://h/x.png", "1.jpg", "http://h/x.png"},

@@ -10,11 +10,20 @@
 
 namespace ganvor::testing {
 
-// Every folder (ending in "/") and file under the folder, relative and sorted.
+// What a name holds where the page gave "?", which Windows refuses in names.
+#ifdef _WIN32
+inline const std::string kRefusedCharacter = " ";
+#else
+inline const std::string kRefusedCharacter = "?";
+#endif
+
+// Every folder (ending in "/") and file under the folder, relative and
+// sorted, in UTF-8.
 inline std::vector<std::string> treeOf(const std::filesystem::path& folder) {
   std::vector<std::string> tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    std::string name = std::filesystem::relative(entry.path(), folder).generic_string();
+    std::u8string utf8 = std::filesystem::relative(entry.path(), folder).generic_u8string();
+    std::string name(utf8.begin(), utf8.end());
     tree.push_back(entry.is_directory() ? name + "/" : name);
   }
   std::ranges::sort(tree);

@@ -35,8 +35,8 @@ std::unique_ptr<httplib::Server> configured(std::unique_ptr<httplib::Server> ser
 TestServer::TestServer() : server_(configured(std::make_unique<httplib::Server>())) {}
 
 TestServer::TestServer(const ServerCertificate& certificate)
-    : server_(configured(
-          std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(), certificate.keyFile.c_str()))),
+    : server_(configured(std::make_unique<httplib::SSLServer>(certificate.certificateFile.string().c_str(),
+                                                              certificate.keyFile.string().c_str()))),
       secure_(true) {}
 
 TestServer::~TestServer() {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "support/http2_server.h"
+#endif
 #include "support/raw_server.h"
 #include "support/test_authority.h"
 #include "support/test_server.h"
@@ -139,6 +141,9 @@ TEST(ConnectionPool, ServersThatKeepNoConnectionStillAnswerEveryFetch) {
 // three categories keep ahead, each picture whole, over a few kept
 // connections.
 TEST(ConnectionPool, Http2ServerAnswersEveryFetchOverKeptConnections) {
+#ifdef _WIN32
+  GTEST_SKIP() << "nghttpd, the HTTP/2 server of the tests, is a Linux program";
+#else
   testing::TestAuthority authority;
   const std::filesystem::path documents =
       std::filesystem::temp_directory_path() / ("ganvor-h2-" + std::to_string(getpid()));
@@ -152,7 +157,7 @@ TEST(ConnectionPool, Http2ServerAnswersEveryFetchOverKeptConnections) {
   testing::Http2Server server(authority.issue({"img.test"}, "h2"), documents);
   WebSettings settings;
   settings.connectTo.push_back("img.test:443:127.0.0.1:" + std::to_string(server.port()));
-  settings.certificateAuthorityFile = authority.certificateFile();
+  settings.certificateAuthorityFile = authority.certificateFile().string();
   configureWeb(settings);
 
   std::vector<FetchResponse> responses = fetchAllAtOnce(numberedAddresses("https://img.test", count));
@@ -166,6 +171,7 @@ TEST(ConnectionPool, Http2ServerAnswersEveryFetchOverKeptConnections) {
   for (const testing::Http2Server::Request& request : server.requests()) connections.insert(request.connection);
   EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(count));
   EXPECT_LE(connections.size(), static_cast<std::size_t>(kConnectionsPerHost));
+#endif
 }
 
 }  // namespace

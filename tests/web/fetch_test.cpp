@@ -181,7 +181,7 @@ class SecureFetchTest : public ::testing::Test {
   void routeTo(const std::string& host, const TestServer& target) {
     WebSettings settings;
     settings.connectTo.push_back(host + ":443:127.0.0.1:" + std::to_string(target.port()));
-    settings.certificateAuthorityFile = authority->certificateFile();
+    settings.certificateAuthorityFile = authority->certificateFile().string();
     configureWeb(settings);
   }
 

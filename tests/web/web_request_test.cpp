@@ -202,7 +202,7 @@ TEST(WebRequestCertificates, UntrustedCertificateStopsTheRequest) {
   trusted.start();
 
   WebSettings settings;
-  settings.certificateAuthorityFile = authority.certificateFile();
+  settings.certificateAuthorityFile = authority.certificateFile().string();
   settings.connectTo = {"shop.test:443:127.0.0.1:" + std::to_string(impostor.port())};
   configureWeb(settings);
   WebExchange exchange;

@@ -1,6 +1,8 @@
 #include "os/file_system.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <random>
 #include <string>
 #include <system_error>
@@ -35,20 +37,35 @@ std::error_code folderError(const fs::path& folder, std::error_code error) {
 
 // The characters that cannot stand in one name. The backslash is the
 // separator of the system's own paths everywhere; Windows also refuses
-// these, and drops spaces and dots at a name's end.
+// these, drops spaces and dots at a name's end, and takes a name that
+// starts with a device's name, such as "aux.jpg", for the device.
 #ifdef _WIN32
 constexpr std::string_view kNotInNames = "/\\:*?\"<>|";
 constexpr bool kControlsInNames = false;
 constexpr std::string_view kDroppedAtTheEnd = " .";
+constexpr std::string_view kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                         "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 #else
 constexpr std::string_view kNotInNames = "/\\";
 constexpr bool kControlsInNames = true;
 constexpr std::string_view kDroppedAtTheEnd;
+constexpr std::array<std::string_view, 0> kDevices{};
 #endif
 
 bool mayStandInName(char c) {
   bool control = static_cast<unsigned char>(c) < 0x20;
   return kNotInNames.find(c) == std::string_view::npos && (kControlsInNames || !control);
+}
+
+// Whether the name up to its first dot, without the spaces before that, is a device's.
+bool namesADevice(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  stem = stem.substr(0, stem.find_last_not_of(' ') + 1);
+  return std::ranges::any_of(kDevices, [stem](std::string_view device) {
+    return std::ranges::equal(stem, device,
+                              [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  });
 }
 
 }  // namespace
@@ -69,7 +86,7 @@ fs::path nativePath(std::string_view localPath) {
 bool isOneName(std::string_view utf8Name) {
   bool dots = utf8Name == "." || utf8Name == "..";
   bool dropped = !utf8Name.empty() && kDroppedAtTheEnd.find(utf8Name.back()) != std::string_view::npos;
-  return !dots && !dropped && std::ranges::all_of(utf8Name, mayStandInName);
+  return !dots && !dropped && !namesADevice(utf8Name) && std::ranges::all_of(utf8Name, mayStandInName);
 }
 
 std::string oneName(std::string_view utf8Name) {
@@ -79,7 +96,7 @@ std::string oneName(std::string_view utf8Name) {
   std::size_t kept = name.find_last_not_of(kDroppedAtTheEnd);
   if (!kDroppedAtTheEnd.empty()) name.resize(kept == std::string::npos ? 0 : kept + 1);
   if (name.empty() || name == "." || name == "..") name = std::string(std::max<std::size_t>(utf8Name.size(), 1), '_');
-  return name;
+  return namesADevice(name) ? "_" + name : name;
 }
 
 bool pathExists(std::string_view localPath) {

@@ -23,12 +23,13 @@ std::string utf8Of(const std::filesystem::path& path);
 
 // Whether the file system takes the UTF-8 name as it stands for one name of
 // its own: no separator in it, not "." or "..", and on Windows none of the
-// characters it refuses nor a space or dot at the end, which it drops.
+// characters it refuses, no space or dot at the end, which it drops, and no
+// device's name such as "aux" before the first dot.
 bool isOneName(std::string_view utf8Name);
 
 // The name made one: each character that cannot stand in it a space, on
-// Windows without the spaces and dots at its end; "." or "..", or nothing
-// left, underscores instead.
+// Windows without the spaces and dots at its end and with an underscore
+// before a device's name; "." or "..", or nothing left, underscores instead.
 std::string oneName(std::string_view utf8Name);
 
 // True when a file, a folder or a link of any kind stands at the path.

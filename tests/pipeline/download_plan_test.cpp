@@ -40,7 +40,7 @@ TEST(PlanPictureJob, AttributeImagesTakeTheirCleanedNamesOrTheirNumbers) {
 }
 
 TEST(SafeName, KeepsEveryNameTheFileSystemTakesAsOne) {
-  const std::string_view kept[] = {"1.jpg", "乗"_cp936, "a b", "", "属性文本.txt"_cp936};
+  const std::string_view kept[] = {"1.jpg", "乗"_cp936, "a b", "", "属性文本.txt"_cp936, "auxiliary.jpg", "com10.jpg"};
   for (std::string_view name : kept) EXPECT_EQ(safeName(name), name);
 
   const std::pair<std::string_view, std::string_view> mended[] = {
@@ -55,6 +55,8 @@ TEST(SafeName, KeepsEveryNameTheFileSystemTakesAsOne) {
       {"a:b*c\"d<e>f|g", "a b c d e f g"},
       {"tab\there", "tab here"},
       {"新款 . "_cp936, "新款"_cp936},
+      {"aux.jpg", "_aux.jpg"},
+      {"Com1 .txt", "_Com1 .txt"},
   };
   for (const auto& [name, windowsName] : windowsNames) {
 #ifdef _WIN32

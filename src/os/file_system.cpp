@@ -1,19 +1,66 @@
 #include "os/file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "os/codepage.h"
-#include "os/new_file.h"
 
 namespace ganvor::os {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A new file opened for writing; O_EXCL so that nothing already standing
+// under the name, a link least of all, is ever opened. -1 on failure, with
+// errno telling why.
+#ifdef _WIN32
+int openNewFile(const fs::path& path) {
+  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+void removeFile(const fs::path& path) { ::_wunlink(path.c_str()); }
+#else
+int openNewFile(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+void removeFile(const fs::path& path) { ::unlink(path.c_str()); }
+#endif
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::error_code writeAll(int descriptor, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    auto written = ::write(descriptor, bytes.data(), chunk);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return lastError();
+    if (written == 0) return std::make_error_code(std::errc::no_space_on_device);
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+// Creates the file and writes the bytes into it. "File exists" when
+// anything stands under the name; any other error leaves no file behind.
+std::error_code writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  int descriptor = openNewFile(path);
+  if (descriptor < 0) return lastError();
+  std::error_code error = writeAll(descriptor, bytes);
+  if (::close(descriptor) != 0 && !error) error = lastError();
+  if (error) removeFile(path);
+  return error;
+}
 
 // A path that runs through a file: POSIX says "not a directory", Windows
 // "not found", or nothing at all when asked to delete it. Both give POSIX's
@@ -135,7 +182,7 @@ std::error_code writeFile(std::string_view localPath, std::span<const std::uint8
   std::random_device entropy;
   for (int attempt = 0; attempt < 16; ++attempt) {
     temporary = final.parent_path() / (".ganvor-" + std::to_string(entropy()) + ".part");
-    error = detail::writeNewFile(temporary, bytes);
+    error = writeNewFile(temporary, bytes);
     if (error != std::errc::file_exists) break;
   }
   if (error) return throughFileReason(final, error);

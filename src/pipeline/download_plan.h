@@ -50,7 +50,8 @@ Text imageExtension(std::string_view address);
 Text itemFolderName(const ItemTask& task);
 
 // The name as it stands when the file system takes it for one name; else the
-// same with its separators made spaces, and "." or ".." made of underscores.
+// same made one (os::oneName): its separators, and on Windows the characters
+// Windows refuses, made spaces, "." or ".." made of underscores.
 Text safeName(std::string_view name);
 
 // The attribute text file: shop, title, selling points and the attribute

@@ -90,7 +90,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
 
 std::vector<std::string> linksInList(std::string_view file) {
   if (file.starts_with(kByteOrderMark)) file.remove_prefix(kByteOrderMark.size());
-  std::string utf8 = os::utf8ToGb18030(file) ? std::string(file) : os::localToUtf8(file);
+  std::string utf8 = os::isWellFormedUtf8(file) ? std::string(file) : os::localToUtf8(file);
   std::vector<std::string> links;
   std::string_view rest = utf8;
   while (!rest.empty()) {

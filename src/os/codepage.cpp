@@ -119,18 +119,6 @@ using detail::withMalformedUtf8Replaced;
 
 Encoding encodingOf(CodePage codePage) { return codePage == CodePage::utf8 ? Encoding::utf8 : Encoding::local; }
 
-bool isWellFormedUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t left = text.size(); left > 0;) {
-    bool incomplete = false;
-    std::size_t length = detail::wellFormedUtf8Length(p, left, incomplete);
-    if (length == 0) return false;
-    p += length;
-    left -= length;
-  }
-  return true;
-}
-
 std::string_view asBytes(std::u16string_view units) {
   return {reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t)};
 }
@@ -221,6 +209,18 @@ std::string localToUtf8(std::string_view local) { return convertLeniently(local,
 
 std::string gb18030ToUtf8(std::string_view gb18030) {
   return convertLeniently(gb18030, Encoding::gb18030, Encoding::utf8);
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t left = bytes.size(); left > 0;) {
+    bool incomplete = false;
+    std::size_t length = detail::wellFormedUtf8Length(p, left, incomplete);
+    if (length == 0) return false;
+    p += length;
+    left -= length;
+  }
+  return true;
 }
 
 std::optional<std::string> utf8ToGb18030(std::string_view utf8) {

@@ -42,4 +42,7 @@ std::string gb18030ToUtf8(std::string_view gb18030);
 // Strict conversion: any invalid or incomplete UTF-8 sequence gives nothing at all.
 std::optional<std::string> utf8ToGb18030(std::string_view utf8);
 
+// Whether the bytes are UTF-8 throughout: no malformed or incomplete sequence.
+bool isWellFormedUtf8(std::string_view bytes);
+
 }  // namespace ganvor::os

@@ -12,7 +12,9 @@ enum class Encoding { local, utf8, utf16, gb18030 };
 
 // Converts everything through the system's converter. Where a piece of the
 // input is malformed or missing from the target, the target's replacement
-// stands once for the bytes unconvertibleLength gives.
+// stands once for the bytes unconvertibleLength gives. UTF-8 input comes
+// well-formed: codepage.cpp replaces its malformed pieces first, once for
+// both systems.
 std::string convertLeniently(std::string_view input, Encoding from, Encoding to);
 
 std::string_view replacementIn(Encoding to);

@@ -140,8 +140,7 @@ std::string oneName(std::string_view utf8Name) {
   std::string name(utf8Name);
   std::ranges::replace_if(
       name, [](char c) { return !mayStandInName(c); }, ' ');
-  std::size_t kept = name.find_last_not_of(kDroppedAtTheEnd);
-  if (!kDroppedAtTheEnd.empty()) name.resize(kept == std::string::npos ? 0 : kept + 1);
+  name.resize(name.find_last_not_of(kDroppedAtTheEnd) + 1);  // npos + 1 is 0
   if (name.empty() || name == "." || name == "..") name = std::string(std::max<std::size_t>(utf8Name.size(), 1), '_');
   return namesADevice(name) ? "_" + name : name;
 }

@@ -40,7 +40,7 @@ Bytes inPageCharset(const Bytes& page, PageCharset charset) {
   bool plainAscii = std::ranges::all_of(page, [](std::uint8_t byte) { return byte < 0x80; });
   if (plainAscii) return page;
   std::string_view bytes(reinterpret_cast<const char*>(page.data()), page.size());
-  bool utf8 = os::utf8ToGb18030(bytes).has_value();  // strict: any malformed sequence gives nothing
+  bool utf8 = os::isWellFormedUtf8(bytes);
   if (charset == PageCharset::gbk && utf8) return asBytes(utf8BytesToLocal(page));
   if (charset == PageCharset::utf8 && !utf8) return asBytes(os::localToUtf8(bytes));
   return page;

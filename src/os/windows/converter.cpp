@@ -23,6 +23,11 @@ bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Whether a surrogate pair starts at the index.
+bool pairStartsAt(std::u16string_view units, std::size_t i) {
+  return isHighSurrogate(units[i]) && i + 1 < units.size() && isLowSurrogate(units[i + 1]);
+}
+
 // Code page 54936 is in every Windows; wine lacks it.
 bool systemHasGb18030() {
   static const bool has = IsValidCodePage(kGb18030CodePage) != 0;
@@ -157,8 +162,7 @@ std::u16string decodeUtf16(std::string_view input) {
   std::u16string units(input.size() / 2, u'\0');
   std::memcpy(units.data(), input.data(), units.size() * 2);
   for (std::size_t i = 0; i < units.size(); ++i) {
-    bool paired = isHighSurrogate(units[i]) && i + 1 < units.size() && isLowSurrogate(units[i + 1]);
-    if (paired) {
+    if (pairStartsAt(units, i)) {
       ++i;
     } else if (isSurrogate(units[i])) {
       units[i] = kReplacementUnit;
@@ -173,7 +177,7 @@ std::u16string decode(std::string_view input, Encoding from) {
     case Encoding::utf16: return decodeUtf16(input);
     case Encoding::utf8: {
       std::u16string out;
-      systemDecode(CP_UTF8, withMalformedUtf8Replaced(input, replacementIn(Encoding::utf8)), out);
+      systemDecode(CP_UTF8, input, out);
       return out;
     }
     case Encoding::local:
@@ -198,7 +202,7 @@ std::string encodeMultiByte(std::u16string_view units, Encoding to) {
     if (i < units.size() && !isSurrogate(units[i])) continue;
     systemEncode(kLocalCodePage, units.substr(runStart, i - runStart), out);
     if (i == units.size()) break;
-    bool paired = isHighSurrogate(units[i]) && i + 1 < units.size() && isLowSurrogate(units[i + 1]);
+    bool paired = pairStartsAt(units, i);
     if (paired && to == Encoding::gb18030) {
       out += supplementaryInGb18030(kFirstSupplementary + ((units[i] - 0xD800u) << 10) + (units[i + 1] - 0xDC00u));
     } else {

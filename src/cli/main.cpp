@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,14 +36,9 @@ using namespace ganvor::literals;
 
 // The file's bytes, or nothing when it cannot be read, which is said.
 std::optional<std::string> readFile(const std::string& file) {
-  std::ifstream in(os::utf8Path(file), std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "ganvor-cli: cannot read %s\n", file.c_str());
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return std::move(bytes).str();
+  std::optional<std::string> bytes = os::readFile(os::utf8Path(file));
+  if (!bytes) std::fprintf(stderr, "ganvor-cli: cannot read %s\n", file.c_str());
+  return bytes;
 }
 
 // False when the notice page ends the program.

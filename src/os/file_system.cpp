@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#define NOMINMAX  // std::min and std::max, not the macros
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -13,7 +15,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -32,9 +36,14 @@ int openNewFile(const fs::path& path) {
   return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 void removeFile(const fs::path& path) { ::_wunlink(path.c_str()); }
+void hideFile(const fs::path& path) {
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+}
 #else
 int openNewFile(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 void removeFile(const fs::path& path) { ::unlink(path.c_str()); }
+void hideFile(const fs::path&) {}  // the dot in front of its name hides it
 #endif
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
@@ -150,6 +159,22 @@ bool pathExists(std::string_view localPath) {
   return fs::exists(fs::symlink_status(nativePath(localPath), error));
 }
 
+PathKind pathKind(std::string_view localPath) {
+  std::error_code ignored;
+  fs::file_status status = fs::symlink_status(nativePath(localPath), ignored);
+  if (fs::is_symlink(status)) return PathKind::link;
+  if (fs::is_directory(status)) return PathKind::folder;
+  return fs::exists(status) ? PathKind::file : PathKind::nothing;
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
+}
+
 std::error_code createFolder(std::string_view localPath) {
   std::error_code error;
   fs::path folder = nativePath(localPath);
@@ -189,6 +214,14 @@ std::error_code writeFile(std::string_view localPath, std::span<const std::uint8
   std::error_code ignored;
   if (error) fs::remove(temporary, ignored);
   return error;
+}
+
+std::error_code createNewFile(std::string_view localPath, std::span<const std::uint8_t> bytes, Visibility visibility) {
+  fs::path file = nativePath(localPath);
+  std::error_code error = writeNewFile(file, bytes);
+  if (error) return throughFileReason(file, error);
+  if (visibility == Visibility::hidden) hideFile(file);
+  return {};
 }
 
 }  // namespace ganvor::os

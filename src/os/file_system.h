@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ std::string oneName(std::string_view utf8Name);
 // True when a file, a folder or a link of any kind stands at the path.
 bool pathExists(std::string_view localPath);
 
+// What stands at the path, links never followed.
+enum class PathKind { nothing, link, folder, file };
+PathKind pathKind(std::string_view localPath);
+
+// The file's bytes, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
 // Each change below gives the reason when it fails, and no error when it did
 // what it says.
 
@@ -57,5 +65,15 @@ std::error_code deleteFolderTree(std::string_view localPath);
 // standing under the name is replaced, never written through. An error, with
 // nothing left behind, when the file could not be written whole.
 std::error_code writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes);
+
+// Whether the file manager shows a file. A name that starts with a dot is
+// hidden already on POSIX systems; Windows hides a file by its attribute.
+enum class Visibility { shown, hidden };
+
+// Writes the bytes to a file that must be new: "file exists", with nothing
+// changed, when anything stands under the name. A file that could not be
+// written whole is removed.
+std::error_code createNewFile(std::string_view localPath, std::span<const std::uint8_t> bytes,
+                              Visibility visibility = Visibility::shown);
 
 }  // namespace ganvor::os

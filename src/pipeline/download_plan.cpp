@@ -126,9 +126,10 @@ Text imageExtension(std::string_view address) {
   return dot == std::string_view::npos ? Text() : Text(address.substr(dot));
 }
 
-Text itemFolderName(const ItemTask& task) {
+Text itemFolderName(const ItemTask& task, std::string_view suffix) {
   Text title = cleanFileName(task.title);
-  return safeName(cutToFit(title.empty() ? task.itemId : title, kMaxFolderNameBytes));
+  std::size_t limit = kMaxFolderNameBytes - std::min(suffix.size(), kMaxFolderNameBytes);
+  return safeName(joinText({cutToFit(title.empty() ? task.itemId : title, limit), suffix}));
 }
 
 Text safeName(std::string_view name) {

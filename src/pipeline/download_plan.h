@@ -46,8 +46,9 @@ Text imageExtension(std::string_view address);
 
 // The name of the item's folder: the cleaned title, or the item's identifier
 // when the page gave no title, so that such an item never lands in the
-// download directory itself. An over-long name is cut.
-Text itemFolderName(const ItemTask& task);
+// download directory itself; then the suffix, which tells it from another
+// item's folder of the same name. An over-long name is cut before the suffix.
+Text itemFolderName(const ItemTask& task, std::string_view suffix = {});
 
 // The name as it stands when the file system takes it for one name; else the
 // same made one (os::oneName): its separators, and on Windows the characters

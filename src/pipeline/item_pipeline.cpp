@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "os/file_system.h"
 #include "os/known_folders.h"
+#include "pipeline/item_folder.h"
 #include "pipeline/link_recognition.h"
 #include "pipeline/responsive.h"
 #include "pipeline/saved_page.h"
@@ -49,25 +49,24 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
     window_->showMessage("您未选择下载类型图片!"_cp936);
     return;
   }
-  ItemLink item = recognizeItemLink(platforms_, link);
-  const Platform* platform = platformOf(platforms_, link);
-  if (platform) task_.itemId = item.itemId;
   if (refusedWhileBusy()) return;
+  ItemLink item = recognizeItemLink(platforms_, link);
   if (item.address.empty()) {
     window_->showMessage("解析链接失败，请检查链接是否正确"_cp936);
     window_->clearItemLink();
     return;
   }
-  if (isListed(task_.itemId)) {
+  if (isListed(item.itemId)) {
     window_->showMessage("已经存在列表中！"_cp936);
     return;
   }
   window_->clearItemLink();
-  dispatchedItemId_ = task_.itemId;
-  dispatchedPlatform_ = platform;
+  dispatchedPlatform_ = platformOf(platforms_, link);
   board_->setTaskStatus(Text("正在下载"_cp936));
+  task_.itemId = item.itemId;
   task_.clearAllButItemId();
-  if (std::optional<Text> page = itemPage(item.address, savedPage)) platform->analyse(*this, item.address, *page);
+  if (std::optional<Text> page = itemPage(item.address, savedPage))
+    dispatchedPlatform_->analyse(*this, item.address, *page);
 }
 
 // A page that arrived with an error status can still show where it came
@@ -97,7 +96,7 @@ std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::o
 
 void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress) {
   currentRow_ = window_->addTaskRow({shopName, title, itemAddress, Text("正在分析"_cp936)});
-  listedItemIds_.push_back(dispatchedItemId_);
+  listedItemIds_.push_back(task_.itemId);
 }
 
 void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page) {
@@ -108,11 +107,10 @@ void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, 
 
 void ItemPipeline::startDownloads() {
   Categories ticked = window_->tickedCategories();
-  Text directory = window_->downloadDirectory();
-  task_.itemFolder = joinText({directory, "\\", itemFolderName(task_)});
+  task_.itemFolder =
+      claimItemFolder(window_->downloadDirectory(), task_, itemMark(dispatchedPlatform_->name, task_.itemId));
   std::vector<DownloadJob> jobs = planDownloads(*dispatchedPlatform_, ticked, task_);
   task_.totalCount = plannedDownloadCount(jobs);
-  if (!os::pathExists(directory)) os::createFolder(directory);
   board_->startDownloads(currentRow_, task_.itemFolder, std::move(jobs),
                          missingFieldsRemark(*dispatchedPlatform_, ticked, task_));
 }

@@ -98,9 +98,6 @@ class ItemPipeline {
   const Platform* dispatchedPlatform_ = nullptr;
   PageVerdict verdict_ = PageVerdict::item;
   ItemTask task_;
-  // A click refused while an item is analysed still overwrites the record's
-  // identifier, so the row takes the one that was dispatched.
-  Text dispatchedItemId_;
   std::vector<Text> listedItemIds_;  // the item of each task-list row, in row order
   int currentRow_ = -1;
   std::shared_ptr<DownloadBoard> board_;

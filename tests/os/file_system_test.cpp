@@ -50,6 +50,31 @@ TEST_F(FileSystemTest, FailuresComeWithTheirReason) {
   EXPECT_EQ(contentOf(root / "file"), "pic");  // a file standing there is replaced, not refused
 }
 
+// A new file is never written over anything, a link least of all.
+TEST_F(FileSystemTest, ANewFileIsNewOrNothingChanges) {
+  std::ofstream(root / u8"旧") << "old";
+  EXPECT_EQ(createNewFile(local("旧"), kBytes), std::errc::file_exists);
+  EXPECT_EQ(contentOf(root / u8"旧"), "old");
+  EXPECT_EQ(createNewFile(local("nowhere/new"), kBytes), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(createNewFile(local("旧/new"), kBytes), std::errc::not_a_directory);
+
+  EXPECT_FALSE(createNewFile(local(".新"), kBytes, Visibility::hidden));
+  EXPECT_EQ(readFile(root / u8".新"), "pic");
+  EXPECT_EQ(readFile(root / "missing"), std::nullopt);
+  EXPECT_EQ(pathKind(local(".新")), PathKind::file);
+  EXPECT_EQ(pathKind(local("missing")), PathKind::nothing);
+  fs::create_directory(root / "folder");
+  EXPECT_EQ(pathKind(local("folder")), PathKind::folder);
+#ifndef _WIN32
+  fs::create_symlink(root / "folder", root / "link");
+  EXPECT_EQ(createNewFile(local("link"), kBytes), std::errc::file_exists);
+  EXPECT_EQ(pathKind(local("link")), PathKind::link);
+  fs::create_symlink(root / "missing", root / "dangling");
+  EXPECT_EQ(createNewFile(local("dangling"), kBytes), std::errc::file_exists);
+  EXPECT_FALSE(fs::exists(root / "missing"));
+#endif
+}
+
 TEST_F(FileSystemTest, FoldersThatStandAfterwardsAreNoError) {
   EXPECT_FALSE(createFolder(local("新")));
   EXPECT_FALSE(createFolder(local("新")));  // already there

@@ -225,8 +225,8 @@ TEST_F(PipelineTest, AClickWhileAnItemIsAnalysedMeetsTheBusyState) {
   download(kTmallLink);
   duringAnalysis = nullptr;
   EXPECT_EQ(window->messages, std::vector<Text>{Text("已有任务正在下载，请等待下载完成！"_cp936)});
-  EXPECT_EQ(window->link, second);  // the second paste stays for the user
-  EXPECT_EQ(pipeline.task().itemId, "456");
+  EXPECT_EQ(window->link, second);           // the second paste stays for the user
+  EXPECT_EQ(pipeline.task().itemId, "123");  // nothing of the item being analysed changes
 
   // The row belongs to the item that was dispatched, not to the refused one.
   window->messages.clear();
@@ -352,9 +352,9 @@ TEST_F(DownloadTest, EveryWorkerWritesItsFolderAndTheBusyStateEndsOnce) {
 #endif
   fs::path folder = itemFolder(folderName);
   std::vector<std::string> tree;
-  for (const char* entry : {"/", "/主图/", "/主图/1.jpg", "/主图/2.JPG", "/主图/3.jpg", "/属性图/", "/属性图/4.jpg",
-                            "/属性图/红色.jpg", "/属性图/蓝 白.jpg", "/属性文本.txt", "/详情图/", "/详情图/1.gif",
-                            "/详情图/2.jpg", "/详情图/自定义区1.jpg", "/详情图/自定义区2.gif"}) {
+  for (const char* entry : {"/", "/.ganvor-item", "/主图/", "/主图/1.jpg", "/主图/2.JPG", "/主图/3.jpg", "/属性图/",
+                            "/属性图/4.jpg", "/属性图/红色.jpg", "/属性图/蓝 白.jpg", "/属性文本.txt", "/详情图/",
+                            "/详情图/1.gif", "/详情图/2.jpg", "/详情图/自定义区1.jpg", "/详情图/自定义区2.gif"}) {
     tree.push_back(folderName + entry);
   }
   EXPECT_EQ(treeOf(downloadDirectory()), tree);
@@ -382,7 +382,8 @@ TEST_F(DownloadTest, OfTwoPicturesWithOneNameTheLaterStaysHoweverTheyArrive) {
   filled.attributeNames = {"红色"_cp936, "红色"_cp936, "蓝色"_cp936};
   download(kTmallLink);
 
-  EXPECT_EQ(treeOf(itemFolder("同名")), (std::vector<std::string>{"属性图/", "属性图/红色.jpg", "属性图/蓝色.jpg"}));
+  EXPECT_EQ(treeOf(itemFolder("同名")),
+            (std::vector<std::string>{".ganvor-item", "属性图/", "属性图/红色.jpg", "属性图/蓝色.jpg"}));
   EXPECT_EQ(contentOf(itemFolder("同名") / u8"属性图" / u8"红色.jpg"), pictureBytes("a2.jpg"));
   EXPECT_EQ(statusTexts(), (std::vector<Text>{joinText({kBusy, "33%"}), joinText({kBusy, "66%"}), Text(kDone)}));
 }
@@ -400,7 +401,7 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   download(kTmallLink);
   configureWeb(WebSettings{});
 
-  EXPECT_EQ(treeOf(itemFolder("重试")), (std::vector<std::string>{"主图/", "主图/1.jpg"}));
+  EXPECT_EQ(treeOf(itemFolder("重试")), (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg"}));
   EXPECT_EQ(contentOf(itemFolder("重试") / u8"主图" / "1.jpg"), pictureBytes("a.jpg"));
   EXPECT_EQ(requestsFor("/flaky/2/a.jpg"), 3u);
   EXPECT_EQ(requestsFor("/missing.jpg"), 1u);
@@ -494,28 +495,70 @@ TEST(RetryPause, DoublesUpToTheLongest) {
   EXPECT_EQ(retryPause(1000, settings), std::chrono::milliseconds(4000));
 }
 
-TEST_F(DownloadTest, ASecondDownloadOfTheItemEmptiesItsFoldersFirst) {
+// Sellers copy each other's titles: an item never empties or writes into the
+// folder of another item of the same name, nor a folder it cannot tie to
+// itself; the same item downloaded again replaces its own files.
+TEST_F(DownloadTest, ItemsOfOneTitleKeepEachOthersFilesAndAnItemAgainReplacesItsOwn) {
+  window->ticked = {.mainImages = true, .attributeText = true};
   filled.title = "同款"_cp936;
   filled.mainImageUrls = {image("old1.jpg"), image("old2.jpg")};
   filled.attributeLines = {"旧:1"_cp936};
   download("https://item.taobao.com/item.htm?a=1&id=1&b=2");
   fs::create_directories(itemFolder("同款") / u8"主图" / u8"留下的" / u8"更深");
   std::ofstream(itemFolder("同款") / u8"主图" / u8"留下的" / u8"更深" / "x.jpg") << "stale";
+  const std::vector<std::string> firstItem{
+      ".ganvor-item",           "主图/",       "主图/1.jpg", "主图/2.jpg", "主图/留下的/", "主图/留下的/更深/",
+      "主图/留下的/更深/x.jpg", "属性文本.txt"};
+  ASSERT_EQ(treeOf(itemFolder("同款")), firstItem);
 
+  // Another item of the title.
   filled.mainImageUrls = {image("new1.jpg")};
   filled.attributeLines = {};
   download("https://item.taobao.com/item.htm?a=1&id=2&b=2");
-  EXPECT_EQ(treeOf(itemFolder("同款")),
-            (std::vector<std::string>{"主图/", "主图/1.jpg", "属性图/", "属性文本.txt", "详情图/"}));
-  EXPECT_EQ(contentOf(itemFolder("同款") / u8"主图" / "1.jpg"), pictureBytes("new1.jpg"));
+  EXPECT_EQ(treeOf(itemFolder("同款")), firstItem);
+  EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("同款") / u8"属性文本.txt")),
+            "店铺名称：样品店\r\n宝贝名称：同款\r\n宝贝卖点描述：\r\n旧:1");
+  const std::vector<std::string> newItem{".ganvor-item", "主图/", "主图/1.jpg", "属性文本.txt"};
+  EXPECT_EQ(treeOf(itemFolder("同款 (2)")), newItem);
+  EXPECT_EQ(os::nativePath(pipeline.itemFolderOf(1)), itemFolder("同款 (2)"));
+
+  // In a later run of the program: the first item again, then an item of
+  // another platform with the second one's identifier.
+  ItemPipeline laterRun{window, standIns(), testing::blankItemPage};
+  for (const char* link : {"https://item.taobao.com/item.htm?id=1", "https://detail.1688.com/offer/2.html"}) {
+    window->link = link;
+    laterRun.recognizeLink();
+    laterRun.waitForWorkers();
+  }
+  EXPECT_EQ(treeOf(itemFolder("同款")), newItem);
   EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("同款") / u8"属性文本.txt")),
             "店铺名称：样品店\r\n宝贝名称：同款\r\n宝贝卖点描述：");
+  EXPECT_EQ(treeOf(itemFolder("同款 (2) 2")), newItem);
+  for (const char* folder : {"同款", "同款 (2)", "同款 (2) 2"}) {
+    EXPECT_EQ(contentOf(itemFolder(folder) / u8"主图" / "1.jpg"), pictureBytes("new1.jpg")) << folder;
+  }
+  EXPECT_EQ(contentOf(itemFolder("同款") / ".ganvor-item"), "Taobao 1");
+  EXPECT_EQ(contentOf(itemFolder("同款 (2)") / ".ganvor-item"), "Taobao 2");
+  EXPECT_EQ(contentOf(itemFolder("同款 (2) 2") / ".ganvor-item"), "1688 2");
 
-  // The second item is written into the second row, and only there.
+  // A folder of the name that no item of ours marked, and a file of the name.
+  fs::create_directories(itemFolder("手工") / u8"主图");
+  std::ofstream(itemFolder("手工") / u8"主图" / "1.jpg") << "the seller's own";
+  std::ofstream(itemFolder("文件")) << "a file";
+  filled.title = "手工"_cp936;
+  download("https://item.taobao.com/item.htm?id=3");
+  filled.title = "文件"_cp936;
+  download("https://item.taobao.com/item.htm?id=4");
+  EXPECT_EQ(contentOf(itemFolder("手工") / u8"主图" / "1.jpg"), "the seller's own");
+  EXPECT_EQ(treeOf(itemFolder("手工")), (std::vector<std::string>{"主图/", "主图/1.jpg"}));
+  EXPECT_EQ(contentOf(itemFolder("手工 (3)") / u8"主图" / "1.jpg"), pictureBytes("new1.jpg"));
+  EXPECT_EQ(contentOf(itemFolder("文件")), "a file");
+  EXPECT_EQ(contentOf(itemFolder("文件 (4)") / u8"主图" / "1.jpg"), pictureBytes("new1.jpg"));
+
+  // Each item is written into its own row, and only there.
   auto updates = window->statusUpdates();
   EXPECT_EQ(std::ranges::count_if(updates, [](const auto& update) { return update.first == 1; }), 2);
-  EXPECT_TRUE(window->rowStatus(0).starts_with(kDone));  // the page gave no description pictures
-  EXPECT_TRUE(window->rowStatus(1).starts_with(kDone));
+  for (int row = 0; row < 6; ++row) EXPECT_TRUE(window->rowStatus(row).starts_with(kDone)) << row;
 }
 
 TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
@@ -526,7 +569,7 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
   filled.detailImageUrls = {"http://127.0.0.1:1/refused.jpg", ""};
   download("https://detail.1688.com/offer/77.html");
 
-  EXPECT_EQ(treeOf(itemFolder("坏图")), (std::vector<std::string>{"主图/", "主图/1.jpg", "详情图/"}));
+  EXPECT_EQ(treeOf(itemFolder("坏图")), (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg", "详情图/"}));
   EXPECT_EQ(pipeline.taskStatus(), kDone);
   EXPECT_EQ(pipeline.progress().failedCount, 5);
   EXPECT_EQ(window->rowStatus(0), "下载结束：共6个文件，5个失败"_cp936);
@@ -583,6 +626,7 @@ TEST_F(DownloadTest, NamesFromThePageStayInsideTheItemFolder) {
 
   std::vector<std::string> tree{"下载/",
                                 "下载/__/",
+                                "下载/__/.ganvor-item",
                                 "下载/__/主图/",
                                 "下载/__/主图/1.jpg evil",
                                 "下载/__/属性图/",
@@ -602,7 +646,8 @@ TEST_F(DownloadTest, APlanWithoutFilesEndsTheBusyStateAndStillPreparesFolders) {
 
   EXPECT_EQ(pipeline.taskStatus(), kDone);
   EXPECT_EQ(statusTexts(), std::vector<Text>{Text("没有可下载的文件（页面上未找到：标题、主图、宝贝详情图）"_cp936)});
-  EXPECT_EQ(treeOf(downloadDirectory()), (std::vector<std::string>{"123/", "123/主图/", "123/详情图/"}));
+  EXPECT_EQ(treeOf(downloadDirectory()),
+            (std::vector<std::string>{"123/", "123/.ganvor-item", "123/主图/", "123/详情图/"}));
 
   // The next item gets in.
   filled.title = "下一个"_cp936;
@@ -617,7 +662,8 @@ TEST_F(DownloadTest, AMissingDownloadDirectoryIsCreated) {
   window->ticked = {.attributeText = true};
   filled.title = "新"_cp936;
   download(kTmallLink);
-  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"下载/", "下载/新/", "下载/新/属性文本.txt"}));
+  EXPECT_EQ(treeOf(root),
+            (std::vector<std::string>{"下载/", "下载/新/", "下载/新/.ganvor-item", "下载/新/属性文本.txt"}));
 }
 
 }  // namespace
@@ -666,8 +712,12 @@ TEST_F(DownloadTest, LinksInTheItemFolderAreReplacedNeverFollowed) {
     std::ofstream(elsewhere / u8"主图" / "1.jpg") << "keep";
     std::ofstream(elsewhere / u8"属性文本.txt") << "keep";
     filled.title = Text(utf8ToLocal(c.what));
+    const std::string id = std::to_string(window->rows.size() + 100);
     c.plant(itemFolder(c.what));
-    download(std::string("https://item.taobao.com/item.htm?id=") + std::to_string(window->rows.size() + 100) + "&");
+    if (fs::is_directory(fs::symlink_status(itemFolder(c.what)))) {
+      std::ofstream(itemFolder(c.what) / ".ganvor-item") << "Taobao " + id;  // the item's own folder
+    }
+    download("https://item.taobao.com/item.htm?id=" + id);
 
     EXPECT_EQ(treeOf(elsewhere), (std::vector<std::string>{"主图/", "主图/1.jpg", "属性文本.txt"}));
     EXPECT_EQ(contentOf(elsewhere / u8"主图" / "1.jpg"), "keep");
@@ -701,7 +751,8 @@ TEST_F(DownloadTest, AFileThatCannotBeWrittenWholeLeavesNothing) {
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(treeOf(itemFolder("满盘")), (std::vector<std::string>{"主图/", "主图/1.jpg", "主图/3.jpg"}));
+  EXPECT_EQ(treeOf(itemFolder("满盘")),
+            (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg", "主图/3.jpg"}));
   EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，1个失败"_cp936);
   ASSERT_EQ(pipeline.failedFiles().size(), 1u);
   EXPECT_EQ(pipeline.failedFiles()[0].reason, "File too large");
@@ -738,7 +789,8 @@ TEST_F(DownloadTest, OverLongNamesAreCutToFit) {
     filled.attributeNames = {c.variantName};
     filled.attributeImageUrls = {image(c.variantPicture)};
     download("https://item.taobao.com/item.htm?id=" + std::to_string(id++) + "&");
-    EXPECT_EQ(treeOf(itemFolder(c.folder)), (std::vector<std::string>{"属性图/", "属性图/" + c.variantFile}));
+    EXPECT_EQ(treeOf(itemFolder(c.folder)),
+              (std::vector<std::string>{".ganvor-item", "属性图/", "属性图/" + c.variantFile}));
     EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), kDone);
   }
 }
@@ -760,7 +812,7 @@ TEST_F(DownloadTest, EndingThePipelineStopsAndWaitsForItsDownloads) {
 
   ending.reset();
   EXPECT_EQ(ownWindow.use_count(), 1);  // no worker holds the window any more
-  EXPECT_EQ(treeOf(itemFolder("关闭")), std::vector<std::string>{"主图/"});
+  EXPECT_EQ(treeOf(itemFolder("关闭")), (std::vector<std::string>{".ganvor-item", "主图/"}));
 }
 
 }  // namespace

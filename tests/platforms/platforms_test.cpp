@@ -128,7 +128,8 @@ TEST_F(PlatformsTest, TheWindowAnswersWhileThePageIsOnItsWay) {
   EXPECT_EQ(window->messages, std::vector<Text>{Text("已有任务正在下载，请等待下载完成！"_cp936)});
   ASSERT_EQ(window->rows.size(), 1u);
   EXPECT_EQ(window->rowStatus(0), "下载完成"_cp936);
-  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"家用多功能收纳盒/", "家用多功能收纳盒/属性文本.txt"}));
+  EXPECT_EQ(treeOf(root), (std::vector<std::string>{"家用多功能收纳盒/", "家用多功能收纳盒/.ganvor-item",
+                                                    "家用多功能收纳盒/属性文本.txt"}));
 }
 
 TEST_F(PlatformsTest, AStalledPictureIsAFailure) {
@@ -137,7 +138,7 @@ TEST_F(PlatformsTest, AStalledPictureIsAFailure) {
   configureWeb(settings);
   window->ticked = {.mainImages = true};
   download("https://item.taobao.com/item.htm?x=1&id=2003&");
-  EXPECT_EQ(treeOf(root / "停滞图片测试"), (std::vector<std::string>{"主图/", "主图/1.jpg"}));
+  EXPECT_EQ(treeOf(root / "停滞图片测试"), (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg"}));
   EXPECT_EQ(window->rowStatus(0), "下载结束：共2个文件，1个失败"_cp936);
 }
 

@@ -179,7 +179,9 @@ void SampleShop::answer(const httplib::Request& request, httplib::Response& resp
 bool SampleShop::answerFault(const std::string& fault, httplib::Response& response) {
   if (fault == "404.jpg" || fault == "500.jpg") {
     response.status = fault == "404.jpg" ? 404 : 500;
-    response.set_content("<html><body>error page</body></html>", "text/html");
+    // An error page with a picture of its own, as real ones have: never an item's picture.
+    response.set_content("<html><body><img src=\"//img.alicdn.com/sample/error-page.jpg\"> error page</body></html>",
+                         "text/html");
   } else if (fault == "cut.jpg") {
     sendBroken(response, picture("cut.jpg"), 400, "image/jpeg");
   } else if (fault == "redirect.jpg") {

@@ -121,7 +121,8 @@ Text failedFilePath(const FailedFile& file) {
 }
 
 Text failedFileText(const FailedFile& file) {
-  Text what = file.name.empty() ? Text("宝贝页面"_cp936) : failedFilePath(file);
+  Text what = failedFilePath(file);
+  if (what.empty()) what = file.category ? "宝贝详情页"_cp936 : "宝贝页面"_cp936;
   return joinText({what, ": ", file.reason});
 }
 
@@ -135,22 +136,30 @@ void DownloadBoard::setTaskStatus(Text status) {
   taskStatus_ = std::move(status);
 }
 
-void DownloadBoard::startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark) {
+void DownloadBoard::startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark,
+                                   std::vector<FailedFile> failedPages) {
   auto item = std::make_shared<ItemProgress>();
   item->row = row;
   item->itemFolder = std::move(itemFolder);
   item->remark = std::move(remark);
-  item->counts.totalCount = plannedDownloadCount(jobs);
-  for (const DownloadJob& job : jobs) {
-    item->counts.of(job.category).planned += static_cast<int>(job.files.size());
+  DownloadProgress& counts = item->counts;
+  counts.remainingCount = plannedDownloadCount(jobs);
+  for (const DownloadJob& job : jobs) counts.of(job.category).planned += static_cast<int>(job.files.size());
+  for (FailedFile& page : failedPages) {
+    ++counts.of(*page.category).planned;
+    ++counts.of(*page.category).failed;
+    item->failures.push_back({std::move(page)});
   }
-  item->roundCount = item->counts.remainingCount = item->counts.totalCount;
+  counts.failedCount = static_cast<int>(failedPages.size());
+  counts.totalCount = counts.remainingCount + counts.failedCount;
+  item->roundCount = counts.remainingCount;
   {
     std::lock_guard lock(progressLock_);
     currentItem_ = item;
     items_[row] = item;
-    // No file will ever count down to zero, so the busy state ends here.
-    if (item->counts.totalCount == 0) finishItem(*item, "没有可下载的文件"_cp936);
+    // No file will ever count down to zero, so the item ends here.
+    if (counts.remainingCount == 0)
+      finishItem(*item, counts.failedCount > 0 ? lastText(counts) : Text("没有可下载的文件"_cp936));
   }
   startWorkers(item, std::move(jobs));
 }

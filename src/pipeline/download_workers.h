@@ -41,13 +41,15 @@ struct DownloadProgress {
   CategoryCount& of(Category category) { return byCategory[static_cast<std::size_t>(category)]; }
 };
 
-// A file of the item that was not written, and why.
+// A file of the item that was not written, or a page it is read from that
+// did not come (the item page, or a description service of the detail
+// box), and why.
 struct FailedFile {
-  Text subFolder;                    // such as "主图"; empty for a file straight in the item folder, or the page
-  Text name;                         // empty for the item page
+  Text subFolder;                    // such as "主图"; empty for a file straight in the item folder, or a page
+  Text name;                         // empty for a page
   Text address;                      // empty for a file made without a fetch
   Text reason;                       // such as "HTTP 404", or the file system's error
-  std::optional<Category> category;  // none for the page
+  std::optional<Category> category;  // none for the item page
 
   bool operator==(const FailedFile&) const = default;
   // A picture can be fetched again; the page and a file made here cannot.
@@ -62,7 +64,8 @@ std::chrono::milliseconds retryPause(int retry, const WebSettings& settings);
 Text failedFilePath(const FailedFile& file);
 
 // The file and its reason for a person: "主图/2.jpg: HTTP 404", the name
-// alone for a file straight in the item folder, "宝贝页面" for the page.
+// alone for a file straight in the item folder, "宝贝页面" for the item page,
+// "宝贝详情页" for a description service.
 Text failedFileText(const FailedFile& file);
 
 // What the user-interface thread and every worker share for the whole run.
@@ -78,8 +81,10 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
 
   // Starts one worker per job for the item shown in the row, whose files go
   // into the item folder. A plan without a single file ends the busy state
-  // at once. The remark follows the row's last text.
-  void startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark = {});
+  // at once. The remark follows the row's last text. The pages that failed
+  // while the item was analysed count as failed files of their box.
+  void startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark = {},
+                      std::vector<FailedFile> failedPages = {});
 
   // Ends the item shown in the row before any download, with the text in its
   // status cell and the item counted as failed: its page never arrived.

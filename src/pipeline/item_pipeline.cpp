@@ -65,6 +65,7 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   board_->setTaskStatus(Text("正在下载"_cp936));
   task_.itemId = item.itemId;
   task_.clearAllButItemId();
+  failedDescriptions_.clear();
   if (std::optional<Text> page = itemPage(item.address, savedPage))
     dispatchedPlatform_->analyse(*this, item.address, *page);
 }
@@ -105,14 +106,22 @@ void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, 
   board_->failItem(currentRow_, verdictRowText(verdict), std::move(page));
 }
 
+void ItemPipeline::descriptionFailed(const Text& address, const Text& reason) {
+  failedDescriptions_.push_back({Text(), Text(), address, reason, Category::detailImages});
+}
+
 void ItemPipeline::startDownloads() {
   Categories ticked = window_->tickedCategories();
   task_.itemFolder =
       claimItemFolder(window_->downloadDirectory(), task_, itemMark(dispatchedPlatform_->name, task_.itemId));
   std::vector<DownloadJob> jobs = planDownloads(*dispatchedPlatform_, ticked, task_);
   task_.totalCount = plannedDownloadCount(jobs);
+  // A failed description service says itself why the detail pictures are missing.
+  Categories missedOnThePage = ticked;
+  missedOnThePage.detailImages = ticked.detailImages && failedDescriptions_.empty();
   board_->startDownloads(currentRow_, task_.itemFolder, std::move(jobs),
-                         missingFieldsRemark(*dispatchedPlatform_, ticked, task_));
+                         missingFieldsRemark(*dispatchedPlatform_, missedOnThePage, task_),
+                         ticked.detailImages ? failedDescriptions_ : std::vector<FailedFile>{});
 }
 
 bool ItemPipeline::hasFailedPictures(int row) const {

@@ -52,6 +52,9 @@ class ItemPipeline {
   const Platform& platform() const { return *dispatchedPlatform_; }
   // A row for the current item, reading "正在分析".
   void addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress);
+  // A description service whose answer did not come whole with success,
+  // and why: a failed file of the detail box, when that box is ticked.
+  void descriptionFailed(const Text& address, const Text& reason);
   // Plans the files of the ticked boxes, forms the item folder in the
   // download directory (named after the title, or the item's identifier when
   // the page gave no title; creating that directory when missing) and starts
@@ -98,7 +101,8 @@ class ItemPipeline {
   const Platform* dispatchedPlatform_ = nullptr;
   PageVerdict verdict_ = PageVerdict::item;
   ItemTask task_;
-  std::vector<Text> listedItemIds_;  // the item of each task-list row, in row order
+  std::vector<FailedFile> failedDescriptions_;  // of the item being analysed
+  std::vector<Text> listedItemIds_;             // the item of each task-list row, in row order
   int currentRow_ = -1;
   std::shared_ptr<DownloadBoard> board_;
 };

@@ -50,10 +50,12 @@ void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress, const
   // with one.
   Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page,
                                         textBetween(page, "\"detailUrl\":\"", "\",\""), plausibleAddress);
-  if (!descriptionAddress.starts_with("http")) descriptionAddress = joinText({"http:", descriptionAddress});
-  Text description = fetchTextResponsively(pipeline, descriptionAddress);
-  collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
-  orAlternates(pipeline, PageField::descriptionImages, description, task.detailImageUrls, plausibleAddresses);
+  if (!descriptionAddress.empty()) {
+    if (!descriptionAddress.starts_with("http")) descriptionAddress = joinText({"http:", descriptionAddress});
+    Text description = descriptionText(pipeline, descriptionAddress);
+    collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
+    orAlternates(pipeline, PageField::descriptionImages, description, task.detailImageUrls, plausibleAddresses);
+  }
 
   pipeline.startDownloads();
 }

@@ -6,6 +6,7 @@
 #include "text/extraction.h"
 #include "web/connection_pool.h"
 #include "web/fetch.h"
+#include "web/web_request.h"
 
 namespace ganvor {
 namespace {
@@ -33,6 +34,13 @@ void collectOnce(ItemPipeline& pipeline, const AlternateCut& cut, std::string_vi
   TextList decoded;
   for (const Text& value : found) decoded.append(decodeReferencesInPlace(value));
   found = decoded;
+}
+
+Text answerText(ItemPipeline& pipeline, const Text& address, const std::function<FetchResponse()>& fetch) {
+  FetchResponse response = fetchResponsively(pipeline, fetch);
+  if (response.succeeded()) return bytesToText(response.body);
+  pipeline.descriptionFailed(address, response.failure);
+  return Text();
 }
 
 }  // namespace
@@ -109,8 +117,15 @@ void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text
   }
 }
 
-Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address) {
-  return bytesToText(fetchResponsively(pipeline, [&address] { return fetchBytes(address); }));
+Text descriptionText(ItemPipeline& pipeline, const Text& address) {
+  return answerText(pipeline, address, [&address] { return fetchResponse(address); });
+}
+
+Text postedDescriptionText(ItemPipeline& pipeline, const Text& address, const Text& query) {
+  WebRequestOptions options;
+  options.method = HttpMethod::post;
+  options.postText = query;
+  return answerText(pipeline, address, [&address, &options] { return webResponse(address, options); });
 }
 
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address) {

@@ -43,8 +43,12 @@ Text orAlternate(ItemPipeline& pipeline, PageField field, std::string_view text,
 void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text, TextList& list,
                   const std::function<bool(const TextList&)>& plausible);
 
-// The body at the address as a text, fetched while the window keeps answering.
-Text fetchTextResponsively(ItemPipeline& pipeline, const Text& address);
+// What a description service answers to a GET, or to a POST of the query,
+// as a text, fetched while the window keeps answering. Only an answer that
+// came whole with success is read: a failed one gives nothing, and the
+// pipeline counts it as failed with its reason.
+Text descriptionText(ItemPipeline& pipeline, const Text& address);
+Text postedDescriptionText(ItemPipeline& pipeline, const Text& address, const Text& query);
 
 // The preview of the item: the fetched bytes, or nothing when there is no
 // address. A picture, so it comes through the connection pool, and the

@@ -7,7 +7,6 @@
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
 #include "text/unescape.h"
-#include "web/web_request.h"
 
 namespace ganvor {
 namespace {
@@ -20,17 +19,16 @@ using namespace literals;
 // image tags; its entries are then whole addresses.
 void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   Text listAddress = joinText({endpoints::taobaoImageListHost, "/json/item_imgs.htm"});
-  WebRequestOptions options;
-  options.method = HttpMethod::post;
-  options.postText = textBetween(page, joinText({listAddress, "?"}), "',");
-  Text listUrl = joinText({"http://", listAddress});
-  Text list = bytesToText(fetchResponsively(pipeline, [&listUrl, &options] { return webRequest(listUrl, options); }));
+  Text query = textBetween(page, joinText({listAddress, "?"}), "',");
   TextList& images = pipeline.task().detailImageUrls;
-  collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", images);
+  if (!query.empty()) {
+    Text list = postedDescriptionText(pipeline, joinText({"http://", listAddress}), query);
+    collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", images);
+  }
   if (images.count() > 0) return;
   Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page, Text(), plausibleAddress);
   if (descriptionAddress.empty()) return;
-  Text description = fetchTextResponsively(pipeline, withScheme(descriptionAddress));
+  Text description = descriptionText(pipeline, withScheme(descriptionAddress));
   orAlternates(pipeline, PageField::descriptionImages, description, images, plausibleAddresses);
   dropSpacers(images);
 }

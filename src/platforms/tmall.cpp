@@ -6,7 +6,6 @@
 #include "regex/regex_matcher.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
-#include "web/web_request.h"
 
 namespace ganvor {
 namespace {
@@ -41,15 +40,19 @@ void collectAttributeLines(ItemPipeline& pipeline, std::string_view page, ItemTa
   task.attributeLines = lines;
 }
 
+// The description page holds the description's image tags.
+void collectDescriptionImages(ItemPipeline& pipeline, const Text& descriptionAddress) {
+  Text description = descriptionText(pipeline, joinText({"http:", descriptionAddress}));
+  collectResponsively(pipeline, description, "src=\"", "\"", pipeline.task().detailImageUrls);
+}
+
 // The custom area answers a POST of its query with escaped HTML, in which the
 // lazily loaded images stand between lazyload=\" and \".
 void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddress) {
   int q = findText(customAreaAddress, "?");
   Text base = joinText({"http:", leftText(customAreaAddress, q - 1)});
-  WebRequestOptions options;
-  options.method = HttpMethod::post;
-  options.postText = rightText(customAreaAddress, textLength(customAreaAddress) - q);
-  Text data = bytesToText(fetchResponsively(pipeline, [&base, &options] { return webRequest(base, options); }));
+  Text query = rightText(customAreaAddress, textLength(customAreaAddress) - q);
+  Text data = postedDescriptionText(pipeline, base, query);
   collectResponsively(pipeline, data, "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
 }
 
@@ -82,9 +85,9 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
                   textBetween(page, "{\"api\":{\"descUrl\":\"", "\",\"fetchDcUrl"), plausibleAddress);
   Text customAreaAddress = orAlternate(pipeline, PageField::customAreaAddress, page,
                                        textBetween(page, "\"fetchDcUrl\":\"", "\",\"http"), plausibleAddress);
-  Text description = fetchTextResponsively(pipeline, joinText({"http:", descriptionAddress}));
-  collectResponsively(pipeline, description, "src=\"", "\"", task.detailImageUrls);
-  collectCustomAreaImages(pipeline, customAreaAddress);
+  // A page that names no service has no description to fetch.
+  if (!descriptionAddress.empty()) collectDescriptionImages(pipeline, descriptionAddress);
+  if (!customAreaAddress.empty()) collectCustomAreaImages(pipeline, customAreaAddress);
   dropSpacers(task.detailImageUrls);
 
   pipeline.startDownloads();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "web/plain_get.h"
 #include "web/transfer.h"
 
 namespace ganvor {
@@ -128,14 +129,14 @@ HttpRequestObject& HttpRequestObject::operator=(HttpRequestObject&& other) noexc
   return *this;
 }
 
-Bytes webRequest(std::string_view address, const WebRequestOptions& options, WebExchange& exchange) {
+FetchResponse webResponse(std::string_view address, const WebRequestOptions& options, WebExchange& exchange) {
   web_detail::EasyHandle ownHandle;
   CURL* handle = options.requestObject != nullptr ? options.requestObject->handle() : nullptr;
   if (handle == nullptr) {
     ownHandle = web_detail::newEasyHandle();
     handle = ownHandle.get();
   }
-  if (handle == nullptr) return {};
+  if (handle == nullptr) return web_detail::failedFetch("no transfer to be had");
 
   web_detail::Transfer transfer(handle);
   setTimeouts(transfer, options.timeoutSeconds);
@@ -147,20 +148,32 @@ Bytes webRequest(std::string_view address, const WebRequestOptions& options, Web
   setHeaders(transfer, exchange);
   setVerbAndBody(transfer, options);
 
-  bool answered = addressUsable && (transfer.perform() || transfer.status() != 0);
-  Bytes body = answered ? std::move(transfer.body()) : Bytes();
+  bool performed = addressUsable && transfer.perform();
+  bool answered = performed || (addressUsable && transfer.status() != 0);
   exchange.headersOut = answered ? replaceText(allHeaders(transfer.headerLines()), "Set-Cookie", "Set-Cookie", 0,
                                                kNoLimit, LetterCase::any)
                                  : Text();
   exchange.statusOut = answered ? transfer.status() : 0;
   exchange.cookiesOut = cookiesOf(exchange.headersOut);
   mergeCookies(exchange.cookieJar, exchange.cookiesOut);
-  return body;
+  if (!addressUsable) return web_detail::failedFetch("not an http or https address");
+  FetchResponse response = web_detail::responseOf(transfer, performed);
+  if (!answered) response.body.clear();
+  return response;
+}
+
+Bytes webRequest(std::string_view address, const WebRequestOptions& options, WebExchange& exchange) {
+  return webResponse(address, options, exchange).body;
 }
 
 Bytes webRequest(std::string_view address, const WebRequestOptions& options) {
   WebExchange exchange;
   return webRequest(address, options, exchange);
+}
+
+FetchResponse webResponse(std::string_view address, const WebRequestOptions& options) {
+  WebExchange exchange;
+  return webResponse(address, options, exchange);
 }
 
 void mergeCookies(Text& jar, Text& fresh) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/text.h"
+#include "web/fetch.h"
 
 namespace ganvor {
 
@@ -54,6 +55,11 @@ struct WebExchange {
 // certificate of an https server is verified.
 Bytes webRequest(std::string_view address, const WebRequestOptions& options, WebExchange& exchange);
 Bytes webRequest(std::string_view address, const WebRequestOptions& options = {});
+
+// The same request, answered as a fetch is: the body with the status,
+// whether it arrived whole, and why it did not succeed.
+FetchResponse webResponse(std::string_view address, const WebRequestOptions& options, WebExchange& exchange);
+FetchResponse webResponse(std::string_view address, const WebRequestOptions& options = {});
 
 // Merges fresh cookies into a jar: a fresh cookie replaces an old one of the
 // same name, "=deleted" cookies and repeats go. Both texts lose their spaces.

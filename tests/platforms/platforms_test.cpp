@@ -109,6 +109,57 @@ TEST_F(PlatformsTest, EveryCaseLeavesWhatItExpects) {
   EXPECT_GE(checked, 20);
 }
 
+// A description service that does not answer whole with success is read for
+// nothing, its error page's picture least of all, and is a failed file of the
+// detail box: the row ends as failed.
+TEST_F(PlatformsTest, AFailedDescriptionServiceIsAFailedFile) {
+  struct ServiceCase {
+    std::string caseName;
+    std::string service;    // as the page names it
+    std::string failingAs;  // what the page names instead
+    std::string fetched;    // the address then fetched
+    std::string reason;     // how the failure's reason starts
+  };
+  const std::string fault = "//img.alicdn.com/sample/fault/";
+  std::vector<ServiceCase> cases;
+  for (std::string answer : {"404", "500", "cut"}) {
+    std::string reason = answer == "cut" ? "cut after 400 of" : "HTTP " + answer;
+    std::string failing = fault + answer + ".jpg";
+    cases.push_back({"1001-tmall", "//desc.alicdn.com/sample/tmall/1001.htm", failing, "http:" + failing, reason});
+    cases.push_back({"1001-tmall", "//desc.alicdn.com/sample/custom/1001?", failing + "?", "http:" + failing, reason});
+    cases.push_back(
+        {"2004-taobao-2020", "//desc.alicdn.com/sample/taobao/2004.js", failing, "https:" + failing, reason});
+    cases.push_back({"3001-1688", "//desc.alicdn.com/sample/1688/3001.js", failing, "http:" + failing, reason});
+  }
+  cases.push_back(
+      {"2001-taobao", "itemId=2001&", "itemId=2001404&", "http://hws.alicdn.com/json/item_imgs.htm", "HTTP 404"});
+  window->ticked = {.detailImages = true};
+  for (const ServiceCase& c : cases) {
+    SCOPED_TRACE(c.caseName + " " + c.failingAs);
+    const sample::Case& sample = sample::sampleCase(c.caseName);
+    std::string page = sample.served.front().page.body;
+    ASSERT_NE(page.find(c.service), std::string::npos);
+    page.replace(page.find(c.service), c.service.size(), c.failingAs);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ItemPipeline item{window, platformTable()};  // a program of its own, where the item is not listed yet
+    window->link = sample.link;
+    item.openSavedPage(Bytes(page.begin(), page.end()));
+    item.waitForWorkers();
+
+    std::vector<FailedFile> failed = item.failedFiles();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].address, c.fetched);
+    EXPECT_TRUE(failed[0].reason.starts_with(c.reason)) << failed[0].reason;
+    EXPECT_EQ(failedFileText(failed[0]), joinText({"宝贝详情页: "_cp936, failed[0].reason}));
+    EXPECT_TRUE(window->rowStatus(static_cast<int>(window->rows.size()) - 1).starts_with("下载结束"_cp936));
+    DownloadProgress progress = item.progress();
+    EXPECT_EQ(progress.failedCount, 1);
+    EXPECT_EQ(progress.of(Category::detailImages).failed, 1);
+  }
+  EXPECT_EQ(shop->requestsFor("/sample/error-page.jpg"), 0u);
+}
+
 // Over a line with a round trip, the item page takes a while to come: the
 // window keeps answering meanwhile, and a click there meets the busy message.
 TEST_F(PlatformsTest, TheWindowAnswersWhileThePageIsOnItsWay) {

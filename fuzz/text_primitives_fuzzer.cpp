@@ -3,6 +3,7 @@
 // satisfy.
 #include "fuzz_input.h"
 #include "text/extraction.h"
+#include "text/references.h"
 #include "text/text.h"
 
 namespace {
@@ -104,5 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)floorToInt(textToNumber(text));
   (void)compareText(text, sub, letterCase);
   (void)decodeNumericEntities(text);
+  Text read = textAsRead(text);
+  // Decoding never lengthens a text: a reference is never shorter than its character.
+  require(read.size() <= text.size());
   return 0;
 }

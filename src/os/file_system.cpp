@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
-#define NOMINMAX  // std::min and std::max, not the macros
 #include <windows.h>
 #else
 #include <unistd.h>

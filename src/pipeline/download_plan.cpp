@@ -64,11 +64,13 @@ Text fetchedAddress(FetchRule rule, const Text& address) {
 }
 
 // The name before the extension. An attribute image without a name of its
-// own is named by its number.
+// own, or with one that reads as nothing, is named by its number.
 Text fileStem(Naming naming, const ItemTask& task, int n) {
   switch (naming) {
     case Naming::attributeName:
-      if (n <= task.attributeNames.count()) return cleanFileName(task.attributeNames.at(n));
+      if (n <= task.attributeNames.count() && !trimSpaces(task.attributeNames.at(n)).empty()) {
+        return cleanFileName(task.attributeNames.at(n));
+      }
       break;
     case Naming::customArea: return joinText({"自定义区"_cp936, numberToText(n)});
     case Naming::number: break;

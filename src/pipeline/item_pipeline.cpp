@@ -10,6 +10,7 @@
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 #include "text/extraction.h"
+#include "text/references.h"
 
 namespace ganvor {
 
@@ -62,12 +63,16 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   }
   window_->clearItemLink();
   dispatchedPlatform_ = platformOf(platforms_, link);
+  dispatchedAddress_ = item.address;
+  currentRow_ = -1;
   board_->setTaskStatus(Text("正在下载"_cp936));
   task_.itemId = item.itemId;
   task_.clearAllButItemId();
   failedDescriptions_.clear();
-  if (std::optional<Text> page = itemPage(item.address, savedPage))
+  if (std::optional<Text> page = itemPage(item.address, savedPage)) {
     dispatchedPlatform_->analyse(*this, item.address, *page);
+    startDownloads();
+  }
 }
 
 // A page that arrived with an error status can still show where it came
@@ -95,8 +100,10 @@ std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::o
   return std::nullopt;
 }
 
-void ItemPipeline::addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress) {
-  currentRow_ = window_->addTaskRow({shopName, title, itemAddress, Text("正在分析"_cp936)});
+void ItemPipeline::addTaskRow() {
+  task_.shopName = textAsRead(task_.shopName);
+  task_.title = textAsRead(task_.title);
+  currentRow_ = window_->addTaskRow({task_.shopName, task_.title, dispatchedAddress_, Text("正在分析"_cp936)});
   listedItemIds_.push_back(task_.itemId);
 }
 
@@ -110,7 +117,15 @@ void ItemPipeline::descriptionFailed(const Text& address, const Text& reason) {
   failedDescriptions_.push_back({Text(), Text(), address, reason, Category::detailImages});
 }
 
+// Each text is read as a person reads it once, whichever step reaches it.
 void ItemPipeline::startDownloads() {
+  if (currentRow_ == -1) addTaskRow();
+  task_.sellingPoints = textAsRead(task_.sellingPoints);
+  for (TextList* texts : {&task_.attributeLines, &task_.attributeNames}) {
+    TextList read;
+    for (const Text& text : *texts) read.append(textAsRead(text));
+    *texts = read;
+  }
   Categories ticked = window_->tickedCategories();
   task_.itemFolder =
       claimItemFolder(window_->downloadDirectory(), task_, itemMark(dispatchedPlatform_->name, task_.itemId));

@@ -50,16 +50,12 @@ class ItemPipeline {
   const ItemTask& task() const { return task_; }
   ItemWindow& window() { return *window_; }
   const Platform& platform() const { return *dispatchedPlatform_; }
-  // A row for the current item, reading "正在分析".
-  void addTaskRow(const Text& shopName, const Text& title, const Text& itemAddress);
+  // The row of the current item, reading "正在分析", with the record's shop
+  // and title as a person reads them; from here on the record holds them so.
+  void addTaskRow();
   // A description service whose answer did not come whole with success,
   // and why: a failed file of the detail box, when that box is ticked.
   void descriptionFailed(const Text& address, const Text& reason);
-  // Plans the files of the ticked boxes, forms the item folder in the
-  // download directory (named after the title, or the item's identifier when
-  // the page gave no title; creating that directory when missing) and starts
-  // the workers of the item's platform in box order.
-  void startDownloads();
 
   // What the page of the item dispatched last turned out to be.
   PageVerdict verdict() const { return verdict_; }
@@ -83,8 +79,15 @@ class ItemPipeline {
 
  private:
   // The refusals of a link, then its analysis from the saved page or from
-  // the one fetched now.
+  // the one fetched now, and its downloads.
   void dispatch(const Text& link, const std::optional<Bytes>& savedPage);
+  // Once the analyser has filled the record: its row, if the analyser added
+  // none, and its texts as a person reads them; then plans the files of the
+  // ticked boxes, forms the item folder in the download directory (named
+  // after the title, or the item's identifier when the page gave no title;
+  // creating that directory when missing) and starts the workers of the
+  // item's platform in box order.
+  void startDownloads();
   // The page as its platform reads it, or nothing when it holds no item.
   std::optional<Text> itemPage(const Text& itemAddress, const std::optional<Bytes>& savedPage);
   // For an item whose page gave no item, and why: a row that says so and
@@ -99,6 +102,7 @@ class ItemPipeline {
   PlatformTable platforms_;
   PageFetch fetchPage_;
   const Platform* dispatchedPlatform_ = nullptr;
+  Text dispatchedAddress_;
   PageVerdict verdict_ = PageVerdict::item;
   ItemTask task_;
   std::vector<FailedFile> failedDescriptions_;  // of the item being analysed

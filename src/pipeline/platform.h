@@ -22,8 +22,9 @@ struct ItemLink {
   Text address;  // empty: no item address could be built from the link
 };
 
-// Cuts the item page, read as the platform reads it, fills the record, adds
-// the row and starts the downloads.
+// Cuts the item page, read as the platform reads it, and fills the record,
+// adding the row as soon as the shop and the title are known; the pipeline
+// starts the downloads once it returns.
 using ItemAnalyser = std::function<void(ItemPipeline& pipeline, const Text& itemAddress, const Text& page)>;
 
 // How the platform writes its item pages on the wire.
@@ -55,8 +56,7 @@ struct AlternateCut {
   std::string_view blockEnd{};
   std::string_view start{};
   std::string_view end{};
-  std::string_view pattern{};     // for the regular-expression matcher; start and end are then unused
-  bool decodeReferences = false;  // decimal character references become their characters
+  std::string_view pattern{};  // for the regular-expression matcher; start and end are then unused
 };
 
 // The other ways to each field, tried in order when the first gives nothing

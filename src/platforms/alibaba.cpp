@@ -28,12 +28,12 @@ void collectAttributeLines(ItemPipeline& pipeline, std::string_view page) {
   }
 }
 
-void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress, const Text& page) {
+void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& /*offerAddress*/, const Text& page) {
   ItemTask& task = pipeline.task();
   task.title = orAlternate(pipeline, PageField::title, page, textBetween(page, "<span>", "</span>"), plausibleName);
   task.shopName =
       orAlternate(pipeline, PageField::shopName, page, textBetween(page, "\"companyName\":\"", "\",\""), plausibleName);
-  pipeline.addTaskRow(task.shopName, task.title, offerAddress);
+  pipeline.addTaskRow();
 
   collectAttributeLines(pipeline, page);
   collectResponsively(pipeline, page, "\"originalImageURI\":\"", "\"}", task.mainImageUrls);
@@ -56,8 +56,6 @@ void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& offerAddress, const
     collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
     orAlternates(pipeline, PageField::descriptionImages, description, task.detailImageUrls, plausibleAddresses);
   }
-
-  pipeline.startDownloads();
 }
 
 using namespace endpoints;
@@ -77,7 +75,7 @@ ItemLink alibabaItemLink(std::string_view link) {
 // script whose image tags carry their address first.
 const Alternates kAlibabaAlternates{
     {PageField::title, {{.start = "<h1 class=\"d-title\">", .end = "</h1>"}}},
-    {PageField::shopName, {{.start = "<div class=\"company-name\" title=\"", .end = "\"", .decodeReferences = true}}},
+    {PageField::shopName, {{.start = "<div class=\"company-name\" title=\"", .end = "\""}}},
     {PageField::mainImages, {{.start = "\"original\":\"", .end = "\""}}},
     {PageField::preview, {{.start = "\"preview\":\"", .end = "\""}}},
     {PageField::featureNames,

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "regex/regex_matcher.h"
+#include "text/cp936_literal.h"
 #include "text/extraction.h"
+#include "text/references.h"
 #include "web/connection_pool.h"
 #include "web/fetch.h"
 #include "web/web_request.h"
 
 namespace ganvor {
 namespace {
+
+using namespace literals;
 
 // Longer than any title a platform lets a seller give, shop names included.
 constexpr std::size_t kLongestName = 300;
@@ -30,10 +34,6 @@ void collectOnce(ItemPipeline& pipeline, const AlternateCut& cut, std::string_vi
   } else {
     regexCollect(text, cut.pattern, found);
   }
-  if (!cut.decodeReferences) return;
-  TextList decoded;
-  for (const Text& value : found) decoded.append(decodeReferencesInPlace(value));
-  found = decoded;
 }
 
 Text answerText(ItemPipeline& pipeline, const Text& address, const std::function<FetchResponse()>& fetch) {
@@ -52,22 +52,13 @@ int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::stri
   return collectBetween(text, startMarker, endMarker, list, options);
 }
 
-Text decodeReferencesInPlace(std::string_view text) {
-  TextList pieces = splitText(text, "&#");
-  Text decoded;
-  for (int i = 1; i <= pieces.count(); ++i) {
-    const Text& piece = pieces.at(i);
-    int end = findText(piece, ";");
-    Text character = end == -1 ? Text() : decodeNumericEntities(joinText({"&#", leftText(piece, end)}));
-    if (i == 1) {
-      decoded += piece;
-    } else if (character.empty()) {
-      decoded += joinText({"&#", piece});  // not a decimal reference: kept as written
-    } else {
-      decoded += character + rightText(piece, textLength(piece) - end);
-    }
-  }
-  return decoded;
+void collectAttributeLines(ItemPipeline& pipeline, std::string_view list, TextList& lines) {
+  regexCollect(list, "<li title=#引号.*#引号>(.*)</li>"_cp936, lines);
+  TextList items;
+  regexCollect(list, "(<li[\\s>])", items);
+  int itemCount = items.count();
+  orAlternates(pipeline, PageField::attributeLines, list, lines,
+               [itemCount](const TextList& found) { return found.count() > 0 && found.count() >= itemCount; });
 }
 
 void dropSpacers(TextList& detailImages) {
@@ -78,9 +69,10 @@ void dropSpacers(TextList& detailImages) {
   detailImages = kept;
 }
 
+// A name that reads as nothing, such as "&nbsp;", names nothing either.
 bool plausibleName(std::string_view text) {
-  return !text.empty() && text.size() <= kLongestName && text.find_first_of("<>\"\r\n") == std::string_view::npos &&
-         text.find("{{") == std::string_view::npos;
+  return !textAsRead(text).empty() && text.size() <= kLongestName &&
+         text.find_first_of("<>\"\r\n") == std::string_view::npos && text.find("{{") == std::string_view::npos;
 }
 
 bool plausibleAddress(std::string_view text) {

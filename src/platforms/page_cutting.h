@@ -16,16 +16,18 @@ namespace ganvor {
 int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, TextList& list);
 
-// Each decimal character reference of the text becomes its character where
-// it stands; the rest stays as it is.
-Text decodeReferencesInPlace(std::string_view text);
+// The attribute lines of an attribute list, one per list item: by the first
+// pattern, which takes one line per list item as long as no two items share
+// a line of the page and each carries its title first; when that misses an
+// item, by the platform's alternates.
+void collectAttributeLines(ItemPipeline& pipeline, std::string_view list, TextList& lines);
 
 // Drops the spacer pictures that descriptions lay out with.
 void dropSpacers(TextList& detailImages);
 
-// What a page can mean by a field. A name (a title, a shop, a variant) holds
-// no markup and is not longer than a name can be; an address holds no quote,
-// bracket or white space.
+// What a page can mean by a field. A name (a title, a shop, a variant) reads
+// as something, holds no markup and is not longer than a name can be; an
+// address holds no quote, bracket or white space.
 bool plausibleName(std::string_view text);
 bool plausibleAddress(std::string_view text);
 // Lists of them: not empty, and every entry one.

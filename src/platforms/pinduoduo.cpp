@@ -12,7 +12,7 @@ namespace {
 
 Text readGoodsPage(const Bytes& page) { return percentDecode(bytesToText(page), true); }
 
-void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress, const Text& page) {
+void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& /*goodsAddress*/, const Text& page) {
   ItemTask& task = pipeline.task();
   task.title = textBetween(page, "goodsName\":\"", "\",\"shareDe");
   task.shopName = textBetween(page, "mallName\":\"", "\",\"logo");
@@ -23,8 +23,7 @@ void analyzePinduoduoGoods(ItemPipeline& pipeline, const Text& goodsAddress, con
   collectResponsively(pipeline, page, "{\"url\":\"", "\",\"width", task.detailImageUrls);
 
   showPreviewOf(pipeline, task.mainImageUrls.count() > 0 ? task.mainImageUrls.at(1) : Text());
-  pipeline.addTaskRow(task.shopName, task.title, goodsAddress);
-  pipeline.startDownloads();
+  pipeline.addTaskRow();
 }
 
 using namespace endpoints;

@@ -25,6 +25,9 @@ ItemLink withAddress(const Text& itemId, std::initializer_list<std::string_view>
 // login, its slider, and the platform's own words for an item that is gone.
 PageSigns alibabaGroupSigns(std::vector<std::string_view> goneInPage);
 
+// Every item of a list, whatever it carries before its content.
+inline constexpr AlternateCut kEveryListItem{.pattern = "<li(?:\\s[^>]*)?>(.*?)</li>"};
+
 // The picture workers most platforms share, and their folders.
 extern const std::string_view kMainImagesFolder;    // "主图"
 extern const std::string_view kDetailImagesFolder;  // "详情图"

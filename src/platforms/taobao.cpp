@@ -33,27 +33,24 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   dropSpacers(images);
 }
 
-void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& itemAddress, const Text& page) {
+void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& /*itemAddress*/, const Text& page) {
   ItemTask& task = pipeline.task();
   task.sellerId = textBetween(page, "userid=", ";\">");
   task.title = textBetween(page, "<h3 class=\"tb-main-title\" data-title=\"", "\">");
   Text config = textBetween(page, "var g_config = {", "</script>");
   task.shopName = unescapeUnicode(textBetween(config, "shopName         : '", "',"));
-  pipeline.addTaskRow(task.shopName, task.title, itemAddress);
+  pipeline.addTaskRow();
   showPreviewOf(pipeline, joinText({"http:", textBetween(config, "pic              : '", "',")}));
 
   Text gallery = replacePairs(textBetween(page, " auctionImages    : [\"", "\"]"), {{"\"", ""}});
   task.mainImageUrls = splitText(gallery, ",");
   task.sellingPoints = textBetween(page, "<p class=\"tb-subtitle\">", "</p>");
-  Text attributes = replacePairs(textBetween(page, "<ul class=\"attributes-list\">", "</ul>"), {{"&nbsp;", ""}});
   collectDescriptionImages(pipeline, page);
 
   Text selector = textBetween(page, "shortcut-label=\"挑选宝贝\""_cp936, "</i>加入购物车"_cp936);
   regexCollect(selector, "style=#引号background:url.(.*)_30x30.jpg"_cp936, task.attributeImageUrls);
   regexCollect(selector, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
-  regexCollect(attributes, "<li title=#引号.*#引号>(.*)</li>"_cp936, task.attributeLines);
-
-  pipeline.startDownloads();
+  collectAttributeLines(pipeline, textBetween(page, "<ul class=\"attributes-list\">", "</ul>"), task.attributeLines);
 }
 
 using namespace endpoints;
@@ -77,6 +74,7 @@ Text imageStoreAddress(const ItemTask& task, const Text& entry) {
 // names the description script for either protocol, and the script holds
 // the description's image tags.
 const Alternates kTaobaoAlternates{
+    {PageField::attributeLines, {kEveryListItem}},
     {PageField::descriptionAddress, {{.pattern = "descUrl\\s*:[^']*'http:'[^']*'[^']*'[^']*'([^']*)'"}}},
     {PageField::descriptionImages,
      {{.blockStart = "var desc='", .blockEnd = "';", .pattern = "<img[^>]*\\ssrc=\"([^\"]*)\""}}},

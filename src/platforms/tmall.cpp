@@ -20,26 +20,6 @@ Text sellingPassage(std::string_view page) {
   return rightText(passage, textLength(passage) - 8);
 }
 
-int occurrences(std::string_view text, std::string_view part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
-// The list's pattern takes one line per list item, as long as no two items
-// share a line of the page.
-void collectAttributeLines(ItemPipeline& pipeline, std::string_view page, ItemTask& task) {
-  Text block = textBetween(page, "<p class=\"attr-list-hd tm-clear\">", "</ul>");
-  block = replacePairs(block, {{"&nbsp;", ""}});
-  regexCollect(block, "<li title=#引号.*#引号>(.*)</li>"_cp936, task.attributeLines);
-  int items = occurrences(block, "<li title=");
-  orAlternates(pipeline, PageField::attributeLines, block, task.attributeLines,
-               [items](const TextList& lines) { return lines.count() > 0 && lines.count() >= items; });
-  TextList lines;
-  for (const Text& line : task.attributeLines) lines.append(decodeReferencesInPlace(line));
-  task.attributeLines = lines;
-}
-
 // The description page holds the description's image tags.
 void collectDescriptionImages(ItemPipeline& pipeline, const Text& descriptionAddress) {
   Text description = descriptionText(pipeline, joinText({"http:", descriptionAddress}));
@@ -67,14 +47,15 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
     task.shopName = textBetween(page, "，请进入"_cp936, "的"_cp936);
     task.sellingPoints = sellingPassage(page);
   }
-  pipeline.addTaskRow(task.shopName, task.title, itemAddress);
+  pipeline.addTaskRow();
 
   Text strip = textBetween(page, "<div class=\"tb-thumb-content\">", "</ul>");
   collectResponsively(pipeline, strip, "<img src=\"", "_60x60q90", task.mainImageUrls);
   orAlternates(pipeline, PageField::mainImages, page, task.mainImageUrls, plausibleAddresses);
   showPreviewOf(pipeline, task.mainImageUrls.count() > 0 ? joinText({"http:", task.mainImageUrls.at(1)}) : Text());
 
-  collectAttributeLines(pipeline, page, task);
+  collectAttributeLines(pipeline, textBetween(page, "<p class=\"attr-list-hd tm-clear\">", "</ul>"),
+                        task.attributeLines);
   Text sku = textBetween(page, "<div class=\"tb-sku\">", "</i>加入购物车"_cp936);
   regexCollect(sku, "style=#引号background:url.(.*)_40x40q90.jpg"_cp936, task.attributeImageUrls);
   regexCollect(sku, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
@@ -89,8 +70,6 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
   if (!descriptionAddress.empty()) collectDescriptionImages(pipeline, descriptionAddress);
   if (!customAreaAddress.empty()) collectCustomAreaImages(pipeline, customAreaAddress);
   dropSpacers(task.detailImageUrls);
-
-  pipeline.startDownloads();
 }
 
 using namespace endpoints;
@@ -123,7 +102,7 @@ const Alternates kTmallAlternates{
     {PageField::title, {{.start = "<meta name=\"keywords\" content=\"", .end = "\""}}},
     {PageField::mainImages,
      {{.blockStart = "<ul id=\"J_UlThumb\"", .blockEnd = "</ul>", .start = "<img src=\"", .end = "_60x60q90"}}},
-    {PageField::attributeLines, {{.pattern = "<li title=\"[^\"]*\">(.*?)</li>"}}},
+    {PageField::attributeLines, {kEveryListItem}},
     {PageField::attributeNames,
      {{.pattern = "center no-repeat;[^<]*<span>([^<]*)</span>"},
       {.pattern = "<li data-value=\"[^\"]*\" title=\"([^\"]*)\""}}},

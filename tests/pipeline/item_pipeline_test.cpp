@@ -72,8 +72,7 @@ class PipelineTest : public ::testing::Test {
       item.task() = filled;
       item.task().itemId = itemId;
       if (duringAnalysis) duringAnalysis();
-      item.addTaskRow(item.task().shopName, item.task().title, itemAddress);
-      if (startsDownloads) item.startDownloads();
+      item.addTaskRow();
     };
   }
 
@@ -101,7 +100,6 @@ class PipelineTest : public ::testing::Test {
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::shared_ptr<testing::RecordingWindow> window = std::make_shared<testing::RecordingWindow>();
   ItemTask filled;
-  bool startsDownloads = true;
   std::function<void()> duringAnalysis;
   std::vector<Dispatch> dispatches;
   ItemPipeline pipeline{window, standIns(), testing::blankItemPage};
@@ -194,24 +192,30 @@ TEST_F(PipelineTest, RefusalsComeInTheirOrder) {
       window->link = link;
       item.recognizeLink();
     }
-    startsDownloads = !c.busy;
+    ASSERT_TRUE(window->messages.empty());
+    std::size_t dispatchesBefore = 0;
+    std::size_t linksDispatched = 0;
+    auto clickTheCase = [&] {
+      dispatchesBefore = dispatches.size();
+      window->ticked = c.ticked;
+      window->link = c.link;
+      item.recognizeLink();
+      linksDispatched = dispatches.size();
+    };
     if (c.busy) {
+      duringAnalysis = clickTheCase;  // while an earlier item is analysed
       window->link = "https://detail.1688.com/offer/1.html";
       item.recognizeLink();
+      duringAnalysis = nullptr;
+    } else {
+      clickTheCase();
     }
-    startsDownloads = true;
-    ASSERT_TRUE(window->messages.empty());
-    std::size_t dispatchesBefore = dispatches.size();
-
-    window->ticked = c.ticked;
-    window->link = c.link;
-    item.recognizeLink();
     if (c.message.empty()) {
       EXPECT_TRUE(window->messages.empty());
-      EXPECT_EQ(dispatches.size(), dispatchesBefore + 1);
+      EXPECT_EQ(linksDispatched, dispatchesBefore + 1);
     } else {
       EXPECT_EQ(window->messages, std::vector<Text>{Text(c.message)});
-      EXPECT_EQ(dispatches.size(), dispatchesBefore);
+      EXPECT_EQ(linksDispatched, dispatchesBefore);
     }
     EXPECT_EQ(window->link, c.linkAfter);
     item.waitForWorkers();
@@ -493,6 +497,31 @@ TEST(RetryPause, DoublesUpToTheLongest) {
   settings.firstRetryPause = std::chrono::milliseconds(3000);
   EXPECT_EQ(retryPause(2, settings), std::chrono::milliseconds(4000));
   EXPECT_EQ(retryPause(1000, settings), std::chrono::milliseconds(4000));
+}
+
+// Titles, shop names, selling points, attribute lines and variant names read
+// as a person reads them on the page, character references and all; a title
+// that reads as nothing names no folder.
+TEST_F(DownloadTest, TextsReadAsAPersonReadsThem) {
+  window->ticked = {.attributeImages = true, .attributeText = true};
+  filled.title = "新款&nbsp;&yen;99&#x21;"_cp936;
+  filled.shopName = "A&amp;B&#24215;"_cp936;
+  filled.sellingPoints = "&lt;包邮&gt;"_cp936;
+  filled.attributeLines = {"尺码:&nbsp;38.5&nbsp;39&nbsp;40"_cp936, "颜色:  红色"_cp936};
+  filled.attributeNames = {"红&amp;蓝"_cp936};
+  filled.attributeImageUrls = {image("a.jpg")};
+  download(kTmallLink);
+  ASSERT_EQ(window->rows.size(), 1u);
+  EXPECT_EQ(window->rows[0].title, "新款 ￥99!"_cp936);
+  EXPECT_EQ(window->rows[0].shopName, "A&B店"_cp936);
+  EXPECT_EQ(treeOf(itemFolder("新款 ￥99!")),
+            (std::vector<std::string>{".ganvor-item", "属性图/", "属性图/红&蓝.jpg", "属性文本.txt"}));
+  EXPECT_EQ(os::localToUtf8(contentOf(itemFolder("新款 ￥99!") / u8"属性文本.txt")),
+            "店铺名称：A&B店\r\n宝贝名称：新款 ￥99!\r\n宝贝卖点描述：<包邮>\r\n尺码: 38.5 39 40\r\n颜色:  红色");
+
+  filled.title = "&nbsp;";
+  download("https://item.taobao.com/item.htm?id=77");
+  EXPECT_TRUE(fs::is_directory(itemFolder("77")));
 }
 
 // Sellers copy each other's titles: an item never empties or writes into the

@@ -82,9 +82,8 @@ TEST(PlatformTable, EveryExampleLinkReachesItsOwnAnalyser) {
   std::vector<std::pair<std::string_view, Text>> reached;
   PlatformTable table = platformTable();
   for (Platform& row : table) {
-    row.analyse = [&reached, name = row.name](ItemPipeline& pipeline, const Text& address, const Text&) {
+    row.analyse = [&reached, name = row.name](ItemPipeline&, const Text& address, const Text&) {
       reached.emplace_back(name, address);
-      pipeline.startDownloads();  // nothing to download: ends the busy state
     };
   }
   ItemPipeline pipeline(window, table, testing::blankItemPage);

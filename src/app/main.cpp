@@ -8,6 +8,7 @@
 // if dropped on it.
 #include <QApplication>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/program.h"
 #include "startup/routing_options.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
   ganvor::RoutingOptions options = ganvor::takeRoutingOptions(arguments);
+  if (!options.refused.empty()) {
+    std::fprintf(stderr, "ganvor: %s\n", options.refused.c_str());
+    return 2;
+  }
   ganvor::configureWeb(options.web);
   ganvor::app::installFontSubstitutes();
   ganvor::app::SystemDialogs dialogs;

@@ -45,9 +45,11 @@ const char* const kUsage =
     "failed or a page gave no item, 2 when a link was refused, a file cannot be read or the\n"
     "command line is wrong, 3 when the notice page stopped the program.\n";
 
-std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments) {
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& why) {
   CommandLine command;
   RoutingOptions routing = takeRoutingOptions(arguments);
+  why = routing.refused;
+  if (!why.empty()) return std::nullopt;
   command.web = routing.web;
   const std::vector<std::string>& rest = routing.other;
   for (std::size_t i = 0; i < rest.size(); ++i) {

@@ -84,8 +84,10 @@ void reportFailedFiles(const std::vector<FailedFile>& files) {
 
 int main(int argc, char** argv) {
   os::printUtf8ToConsole();
-  std::optional<CommandLine> command = parseCommandLine(os::utf8Arguments(argc, argv));
+  std::string why;
+  std::optional<CommandLine> command = parseCommandLine(os::utf8Arguments(argc, argv), why);
   if (!command) {
+    if (!why.empty()) std::fprintf(stderr, "ganvor-cli: %s\n", why.c_str());
     std::fputs(kUsage, stderr);
     return 2;
   }

@@ -48,7 +48,8 @@ class FetchesAhead {
         stopping_(stopping),
         settings_(webSettings()),
         ahead_(static_cast<std::size_t>(std::max(1, settings_.picturesAhead))),
-        responses_(files.size()) {}
+        responses_(files.size()),
+        firstStarts_(files.size()) {}
   FetchesAhead(const FetchesAhead&) = delete;
   FetchesAhead& operator=(const FetchesAhead&) = delete;
 
@@ -63,11 +64,16 @@ class FetchesAhead {
   FetchResponse take(std::size_t index) {
     for (; started_ < files_.size() && started_ < index + ahead_; ++started_) {
       const PlannedFile& file = files_[started_];
-      if (!file.content) responses_[started_] = fetch(file);
+      if (!file.content) {
+        firstStarts_[started_] = Clock::now();
+        responses_[started_] = fetch(file);
+      }
     }
     FetchResponse response = responses_[index].get();
-    for (int retry = 1; response.mayPass && retry <= settings_.pictureRetries; ++retry) {
-      if (!pauseUnlessStopped(retryPause(retry, settings_), stopping_)) break;
+    const Clock::time_point retriesEnd = firstStarts_[index] + settings_.retryTime;
+    for (int retry = 1; response.mayPass() && retry <= settings_.pictureRetries; ++retry) {
+      std::chrono::milliseconds pause = retryPause(retry, response.retryAfter, settings_);
+      if (Clock::now() + pause >= retriesEnd || !pauseUnlessStopped(pause, stopping_)) break;
       response = fetch(files_[index]).get();
     }
     return response;
@@ -82,7 +88,9 @@ class FetchesAhead {
   const std::atomic<bool>& stopping_;
   const WebSettings settings_;  // as the job started
   const std::size_t ahead_;
+  using Clock = std::chrono::steady_clock;
   std::vector<std::future<FetchResponse>> responses_;
+  std::vector<Clock::time_point> firstStarts_;
   std::size_t started_ = 0;
 };
 
@@ -110,10 +118,11 @@ Text lastText(const DownloadProgress& counts) {
 
 }  // namespace
 
-std::chrono::milliseconds retryPause(int retry, const WebSettings& settings) {
+std::chrono::milliseconds retryPause(int retry, std::chrono::seconds retryAfter, const WebSettings& settings) {
   std::chrono::milliseconds pause = settings.firstRetryPause;
   for (int n = 1; n < retry && pause < settings.longestRetryPause; ++n) pause *= 2;
-  return std::min(pause, settings.longestRetryPause);
+  std::chrono::milliseconds asked = std::min(retryAfter, settings.longestRetryAfter);
+  return std::max(std::min(pause, settings.longestRetryPause), asked);
 }
 
 Text failedFilePath(const FailedFile& file) {
@@ -241,10 +250,7 @@ Text DownloadBoard::itemFolderOf(int row) {
 
 void DownloadBoard::stopDownloads() { stopping_ = true; }
 
-void DownloadBoard::waitForWorkers() {
-  std::unique_lock lock(running_->lock);
-  running_->ended.wait(lock, [this] { return running_->count == 0; });
-}
+void DownloadBoard::waitForWorkers() { running_->waitUntilNone(); }
 
 std::vector<FailedFile> DownloadBoard::ItemProgress::failedFiles() const {
   std::vector<FailedFile> files;
@@ -268,16 +274,12 @@ void DownloadBoard::startWorkers(const std::shared_ptr<ItemProgress>& item, std:
 // the board, its job and the window before it counts itself out, so that
 // whoever waits for the workers finds nothing of theirs still held.
 void DownloadBoard::startWorker(std::function<void()> routine) {
-  {
-    std::lock_guard lock(running_->lock);
-    ++running_->count;
-  }
+  running_->started();
   auto worker = [board = shared_from_this(), running = running_, routine = std::move(routine)]() mutable {
     routine();
     routine = nullptr;
     board.reset();
-    std::lock_guard lock(running->lock);
-    if (--running->count == 0) running->ended.notify_all();
+    running->ended();
   };
   try {
     std::thread(worker).detach();

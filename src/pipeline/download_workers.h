@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/running_count.h"
 #include "pipeline/download_plan.h"
 #include "pipeline/item_window.h"
 #include "text/text.h"
@@ -57,8 +57,9 @@ struct FailedFile {
 };
 
 // The pause before the retry of that number (from 1): the first pause,
-// doubled for each retry before, and never longer than the longest.
-std::chrono::milliseconds retryPause(int retry, const WebSettings& settings);
+// doubled for each retry before, and never longer than the longest; or as
+// long as the server asked, when that is longer, up to its bound.
+std::chrono::milliseconds retryPause(int retry, std::chrono::seconds retryAfter, const WebSettings& settings);
 
 // The file's place in its item folder, such as "主图/2.jpg"; empty for the page.
 Text failedFilePath(const FailedFile& file);
@@ -155,12 +156,7 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   std::atomic<bool> stopping_ = false;
   // Shared with the threads apart from the board, so that a thread counts
   // itself out only after it has let go of the board.
-  struct RunningWorkers {
-    std::mutex lock;
-    std::condition_variable ended;
-    int count = 0;
-  };
-  std::shared_ptr<RunningWorkers> running_ = std::make_shared<RunningWorkers>();
+  std::shared_ptr<os::RunningCount> running_ = std::make_shared<os::RunningCount>();
 };
 
 }  // namespace ganvor

@@ -17,6 +17,7 @@ namespace ganvor {
 struct RoutingOptions {
   WebSettings web;                 // the default settings with what the options give
   std::vector<std::string> other;  // every other argument, in order; an option without its value stays here
+  std::string refused;             // why a count was refused, such as "--retries takes a count from 0 to 10"
 };
 
 // Takes the routing options out of the arguments (without the program's name).

@@ -95,7 +95,7 @@ class ConnectionPool {
     if (!fetch->transfer->beginHop()) return answer(*fetch, false);
     CURL* handle = fetch->handle.get();
     if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
-      return fetch->response.set_value(web_detail::failedFetch("no room in the connection pool"));
+      return fetch->response.set_value(web_detail::failedFetch("no room in the connection pool", FailureKind::other));
     }
     running_.emplace(handle, std::move(fetch));
   }
@@ -164,10 +164,10 @@ std::future<FetchResponse> answered(FetchResponse response) {
 std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimits& limits) {
   auto fetch = std::make_unique<PooledFetch>();
   fetch->handle = web_detail::newEasyHandle();
-  if (!fetch->handle) return answered(web_detail::failedFetch("no transfer to be had"));
+  if (!fetch->handle) return answered(web_detail::failedFetch("no transfer to be had", FailureKind::other));
   fetch->transfer = std::make_unique<web_detail::Transfer>(fetch->handle.get());
   std::string unusable = web_detail::setUpPlainGet(*fetch->transfer, address, limits);
-  if (!unusable.empty()) return answered(web_detail::failedFetch(unusable));
+  if (!unusable.empty()) return answered(web_detail::failedFetch(unusable, FailureKind::unusableAddress));
   CURL* handle = fetch->handle.get();
   curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
   if (webSettings().freshConnections) {

@@ -24,28 +24,41 @@ FetchResponse responseOf(Transfer& transfer, bool completed) {
   response.body = std::move(transfer.body());
   if (!response.complete) {
     response.failure = transfer.failure();
-    response.mayPass = !transfer.cancelled() && !transfer.bodyLimitReached();
+    response.kind = transfer.failureKind();
   } else if (!response.succeeded()) {
     response.failure = "HTTP " + std::to_string(response.status);
-    response.mayPass = response.status == 429 || response.status >= 500;
+    response.kind = FailureKind::httpStatus;
+    response.retryAfter = transfer.retryAfter();
   }
   return response;
 }
 
-FetchResponse failedFetch(std::string_view reason) {
+FetchResponse failedFetch(std::string_view reason, FailureKind kind) {
   FetchResponse response;
   response.failure = reason;
+  response.kind = kind;
   return response;
 }
 
 }  // namespace web_detail
 
+bool FetchResponse::mayPass() const {
+  switch (kind) {
+    case FailureKind::timeOut:
+    case FailureKind::refused:
+    case FailureKind::name: return true;
+    case FailureKind::httpStatus:
+      return status == 408 || status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
+    default: return false;
+  }
+}
+
 FetchResponse fetchResponse(std::string_view address, const FetchLimits& limits) {
   web_detail::EasyHandle handle = web_detail::newEasyHandle();
-  if (!handle) return web_detail::failedFetch("no transfer to be had");
+  if (!handle) return web_detail::failedFetch("no transfer to be had", FailureKind::other);
   web_detail::Transfer transfer(handle.get());
   std::string unusable = web_detail::setUpPlainGet(transfer, address, limits);
-  if (!unusable.empty()) return web_detail::failedFetch(unusable);
+  if (!unusable.empty()) return web_detail::failedFetch(unusable, FailureKind::unusableAddress);
   curl_easy_setopt(handle.get(), CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   return web_detail::responseOf(transfer, transfer.perform());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -9,6 +10,22 @@
 #include "web/internet.h"
 
 namespace ganvor {
+
+// What kind of failure a fetch met, beside its reason in words.
+enum class FailureKind {
+  none,
+  timeOut,          // no answer within a time limit, or the transfer stalled
+  refused,          // the connection was refused, or reset before the answer was whole
+  name,             // the host's name did not resolve
+  certificate,      // the server's certificate was not trusted, or TLS failed
+  httpStatus,       // the answer's status was not success
+  cut,              // the body ended short of its announced length
+  tooLarge,         // the body was over its size limit
+  stopped,          // the program stopped the fetch
+  unusableAddress,  // not an http or https address, or redirected to one
+  write,            // the file could not be written (a failure of the pipeline's)
+  other,
+};
 
 struct FetchResponse {
   Bytes body;
@@ -19,12 +36,18 @@ struct FetchResponse {
   Text failure;
   // Where the answer came from, after any redirect.
   Text finalAddress;
-  // The failure may pass: no answer, a cut or stalled transfer, or a status
-  // of 429 or 5xx. Not for an unusable address, a stop or another status.
-  bool mayPass = false;
+  FailureKind kind = FailureKind::none;
+  // How long the server asked a client to wait before it asks again
+  // (Retry-After); zero when it said nothing.
+  std::chrono::seconds retryAfter{0};
 
   // The server answered with success, after any redirect, and the whole body arrived.
   bool succeeded() const { return complete && status >= 200 && status <= 299; }
+  // The failure may pass, as curl's retry rule has it: a time-out, a refused
+  // or reset connection, a name that did not resolve, or a status of 408,
+  // 429, 500, 502, 503 or 504. Never a certificate, an unusable address, a
+  // body over its limit or another status.
+  bool mayPass() const;
 };
 
 struct FetchLimits {

@@ -41,10 +41,16 @@ struct WebSettings {
   bool freshConnections = false;
   // A picture whose fetch failed for a reason that may pass is fetched
   // again this many times, after a pause that doubles each time from the
-  // first one and never exceeds the last.
+  // first one and never exceeds the last, or after as long as the server
+  // asks with Retry-After, up to its own bound. A picture is fetched again
+  // only while less than the retry time has passed since its first fetch
+  // started, as curl's --retry-max-time has it: one that waited the whole
+  // time limit for an answer holds its category no longer.
   int pictureRetries = 2;
   std::chrono::milliseconds firstRetryPause{500};
   std::chrono::milliseconds longestRetryPause{4000};
+  std::chrono::seconds longestRetryAfter{30};
+  std::chrono::seconds retryTime{60};
 
   // Tests, the demo and the benchmarks only: "HOST:PORT:HOST2:PORT2" entries
   // that connect a real host name to another address, and the certificate

@@ -17,6 +17,6 @@ std::string setUpPlainGet(Transfer& transfer, std::string_view address, const Fe
 
 FetchResponse responseOf(Transfer& transfer, bool completed);
 
-FetchResponse failedFetch(std::string_view reason);
+FetchResponse failedFetch(std::string_view reason, FailureKind kind);
 
 }  // namespace ganvor::web_detail

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
+#include <ctime>
 #include <mutex>
 
 #include "web/internet.h"
@@ -165,10 +168,11 @@ bool Transfer::beginHop() {
     if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
     deadline_ = Clock::now() + timeLimit_;
     failure_.clear();
+    failureKind_ = FailureKind::none;
     bodyCut_ = false;
   }
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-  if (left.count() <= 0) return fail(timeLimitReached());
+  if (left.count() <= 0) return fail(timeLimitReached(), FailureKind::timeOut);
   curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
   errorBuffer_[0] = '\0';
   return true;
@@ -179,12 +183,14 @@ Transfer::HopEnd Transfer::endHop(CURLcode result) {
   // a moment before ours says the deadline has come; its other time-outs
   // (the connection, a stall) are seconds long.
   bool deadlinePassed = deadline_ - std::chrono::steady_clock::now() < std::chrono::milliseconds(50);
-  if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return failedHop(timeLimitReached());
-  if (result != CURLE_OK) return failedHop(describe(result));
+  if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return failedHop(timeLimitReached(), FailureKind::timeOut);
+  if (result != CURLE_OK) return failedHop(describe(result), kindOf(result));
   char* location = nullptr;
   curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
   if (!followRedirects_ || location == nullptr || hop_ == kMaxRedirects) return HopEnd::finished;
-  if (!redirect(location)) return failedHop("redirected to an address that is not http or https");
+  if (!redirect(location)) {
+    return failedHop("redirected to an address that is not http or https", FailureKind::unusableAddress);
+  }
   ++hop_;
   return HopEnd::redirected;
 }
@@ -193,13 +199,14 @@ std::string Transfer::timeLimitReached() const {
   return "no answer within the time limit of " + std::to_string(timeLimit_.count()) + " s";
 }
 
-Transfer::HopEnd Transfer::failedHop(std::string reason) {
-  fail(std::move(reason));
+Transfer::HopEnd Transfer::failedHop(std::string reason, FailureKind kind) {
+  fail(std::move(reason), kind);
   return HopEnd::failed;
 }
 
-bool Transfer::fail(std::string reason) {
+bool Transfer::fail(std::string reason, FailureKind kind) {
   failure_ = std::move(reason);
+  failureKind_ = kind;
   return false;
 }
 
@@ -212,6 +219,50 @@ std::string Transfer::describe(CURLcode code) const {
     return "cut after " + std::to_string(body_.size()) + " of " + std::to_string(announced) + " bytes";
   }
   return errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
+}
+
+FailureKind Transfer::kindOf(CURLcode code) const {
+  if (bodyCut_) return FailureKind::tooLarge;
+  switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK: return FailureKind::stopped;
+    case CURLE_PARTIAL_FILE: return FailureKind::cut;
+    case CURLE_OPERATION_TIMEDOUT: return FailureKind::timeOut;
+    case CURLE_COULDNT_RESOLVE_HOST: return FailureKind::name;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return FailureKind::refused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return FailureKind::certificate;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return FailureKind::unusableAddress;
+    default: return FailureKind::other;
+  }
+}
+
+// Retry-After gives seconds or a date; a date already past asks for no wait.
+std::chrono::seconds Transfer::retryAfter() const {
+  constexpr std::string_view kName = "retry-after:";
+  for (const std::string& line : headerLines_) {
+    if (line.size() <= kName.size() ||
+        !std::ranges::equal(std::string_view(line).substr(0, kName.size()), kName,
+                            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+      continue;
+    }
+    std::string value = line.substr(line.find_first_not_of(' ', kName.size()));
+    long long seconds = -1;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error != std::errc() || end != value.data() + value.size()) {
+      std::time_t at = curl_getdate(value.c_str(), nullptr);
+      seconds = at < 0 ? 0 : static_cast<long long>(at - std::time(nullptr));
+    }
+    return std::chrono::seconds(std::max(0LL, seconds));
+  }
+  return std::chrono::seconds(0);
 }
 
 bool Transfer::redirect(std::string_view location) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/text.h"
+#include "web/fetch.h"
 
 namespace ganvor::web_detail {
 
@@ -58,6 +59,10 @@ class Transfer {
   HopEnd endHop(CURLcode result);
   // Why the last run ended with an error, in words; empty when it did not.
   const std::string& failure() const { return failure_; }
+  FailureKind failureKind() const { return failureKind_; }
+  // How long the last response's Retry-After asks a client to wait; zero
+  // when it asks for nothing.
+  std::chrono::seconds retryAfter() const;
 
   Bytes& body() { return body_; }
   // The header lines of the last response, without the status line and line ends.
@@ -69,10 +74,11 @@ class Transfer {
  private:
   bool setRequestTarget();
   bool redirect(std::string_view location);
-  bool fail(std::string reason);
-  HopEnd failedHop(std::string reason);
+  bool fail(std::string reason, FailureKind kind);
+  HopEnd failedHop(std::string reason, FailureKind kind);
   std::string timeLimitReached() const;
   std::string describe(CURLcode code) const;
+  FailureKind kindOf(CURLcode code) const;
 
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -92,6 +98,7 @@ class Transfer {
   bool bodyCut_ = false;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   std::string failure_;
+  FailureKind failureKind_ = FailureKind::none;
   Bytes body_;
   std::vector<std::string> headerLines_;
 };

@@ -136,7 +136,7 @@ FetchResponse webResponse(std::string_view address, const WebRequestOptions& opt
     ownHandle = web_detail::newEasyHandle();
     handle = ownHandle.get();
   }
-  if (handle == nullptr) return web_detail::failedFetch("no transfer to be had");
+  if (handle == nullptr) return web_detail::failedFetch("no transfer to be had", FailureKind::other);
 
   web_detail::Transfer transfer(handle);
   setTimeouts(transfer, options.timeoutSeconds);
@@ -156,7 +156,7 @@ FetchResponse webResponse(std::string_view address, const WebRequestOptions& opt
   exchange.statusOut = answered ? transfer.status() : 0;
   exchange.cookiesOut = cookiesOf(exchange.headersOut);
   mergeCookies(exchange.cookieJar, exchange.cookiesOut);
-  if (!addressUsable) return web_detail::failedFetch("not an http or https address");
+  if (!addressUsable) return web_detail::failedFetch("not an http or https address", FailureKind::unusableAddress);
   FetchResponse response = web_detail::responseOf(transfer, performed);
   if (!answered) response.body.clear();
   return response;

@@ -393,15 +393,18 @@ TEST_F(DownloadTest, OfTwoPicturesWithOneNameTheLaterStaysHoweverTheyArrive) {
 }
 
 // A failure that may pass is fetched again after a pause; a picture that
-// comes on a retry counts as any other, and a 404 is asked for once.
+// comes on a retry counts as any other, and a 404 is asked for once. A
+// picture that waited its whole retry time for an answer is not asked again.
 TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   WebSettings quickRetries;
   quickRetries.firstRetryPause = std::chrono::milliseconds(10);
+  quickRetries.stallTimeout = std::chrono::seconds(1);
+  quickRetries.retryTime = std::chrono::seconds(1);
   configureWeb(quickRetries);
   window->ticked = {.mainImages = true};
   filled.title = "重试"_cp936;
   filled.mainImageUrls = {"http://" + host + "/flaky/2/a.jpg", "http://" + host + "/missing.jpg",
-                          "http://" + host + "/flaky/3/b.jpg"};
+                          "http://" + host + "/flaky/3/b.jpg", "http://" + host + "/stall.jpg"};
   download(kTmallLink);
   configureWeb(WebSettings{});
 
@@ -410,10 +413,13 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   EXPECT_EQ(requestsFor("/flaky/2/a.jpg"), 3u);
   EXPECT_EQ(requestsFor("/missing.jpg"), 1u);
   EXPECT_EQ(requestsFor("/flaky/3/b.jpg"), 3u);  // the first fetch and two retries
-  ASSERT_EQ(pipeline.failedFiles().size(), 2u);
-  EXPECT_EQ(pipeline.failedFiles()[0].reason, "HTTP 404");
-  EXPECT_EQ(pipeline.failedFiles()[1].reason, "HTTP 503");
-  EXPECT_EQ(window->rowStatus(0), "下载结束：共3个文件，2个失败"_cp936);
+  EXPECT_EQ(requestsFor("/stall.jpg"), 1u);
+  std::vector<FailedFile> failed = pipeline.failedFiles();
+  ASSERT_EQ(failed.size(), 3u);
+  EXPECT_EQ(failed[0].reason, "HTTP 404");
+  EXPECT_EQ(failed[1].reason, "HTTP 503");
+  EXPECT_TRUE(failed[2].reason.starts_with("Operation too slow")) << failed[2].reason;
+  EXPECT_EQ(window->rowStatus(0), "下载结束：共4个文件，3个失败"_cp936);
 }
 
 // Asked for from a row: only the failed pictures are fetched again, but not
@@ -489,14 +495,21 @@ TEST_F(DownloadTest, ARowWithoutFailedPicturesHasNothingToFetchAgain) {
   EXPECT_TRUE(pipeline.itemFolderOf(7).empty());
 }
 
-TEST(RetryPause, DoublesUpToTheLongest) {
+TEST(RetryPause, DoublesUpToTheLongestOrIsWhatTheServerAsksUpToItsBound) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
   WebSettings settings;
   std::vector<long> pauses;
-  for (int retry = 1; retry <= 5; ++retry) pauses.push_back(static_cast<long>(retryPause(retry, settings).count()));
+  for (int retry = 1; retry <= 5; ++retry) {
+    pauses.push_back(static_cast<long>(retryPause(retry, seconds(0), settings).count()));
+  }
   EXPECT_EQ(pauses, (std::vector<long>{500, 1000, 2000, 4000, 4000}));
-  settings.firstRetryPause = std::chrono::milliseconds(3000);
-  EXPECT_EQ(retryPause(2, settings), std::chrono::milliseconds(4000));
-  EXPECT_EQ(retryPause(1000, settings), std::chrono::milliseconds(4000));
+  EXPECT_EQ(retryPause(1, seconds(3), settings), milliseconds(3000));
+  EXPECT_EQ(retryPause(3, seconds(1), settings), milliseconds(2000));
+  EXPECT_EQ(retryPause(1, seconds(3600), settings), milliseconds(30000));
+  settings.firstRetryPause = milliseconds(3000);
+  EXPECT_EQ(retryPause(2, seconds(0), settings), milliseconds(4000));
+  EXPECT_EQ(retryPause(1000, seconds(0), settings), milliseconds(4000));
 }
 
 // Titles, shop names, selling points, attribute lines and variant names read

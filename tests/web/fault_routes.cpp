@@ -17,6 +17,14 @@ void addFaultRoutes(httplib::Server& server, const std::atomic<bool>& stopping) 
     response.set_content("<html>not here</html>", "text/html");
   });
   server.Get("/old", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/new"); });
+  server.Get("/to-ftp",
+             [](const httplib::Request&, httplib::Response& response) { response.set_redirect("ftp://127.0.0.1/x"); });
+  // Answers the status, with the query as its Retry-After when there is one.
+  server.Get("/status/([0-9]+)", [](const httplib::Request& request, httplib::Response& response) {
+    response.status = std::stoi(request.matches[1]);
+    if (request.has_param("retry-after")) response.set_header("Retry-After", request.get_param_value("retry-after"));
+    response.set_content("status page", "text/html");
+  });
   server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(kLargeBody, "text/plain");
   });

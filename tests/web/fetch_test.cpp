@@ -163,6 +163,61 @@ TEST_F(FetchTest, RefusedConnectionGivesNothing) {
   EXPECT_EQ(fetchResponse("ftp://127.0.0.1/x").failure, "not an http or https address");
 }
 
+// Every failure has its kind, and only those that may pass are fetched again,
+// as curl's retry rule has it.
+TEST_F(FetchTest, EachFailureHasAKindThatSaysWhetherItMayPass) {
+  WebSettings settings;
+  settings.stallTimeout = std::chrono::seconds(1);
+  configureWeb(settings);
+  std::string closedPort;
+  {
+    TestServer gone;
+    gone.start();
+    closedPort = gone.origin();
+  }
+  struct KindCase {
+    std::string address;
+    FailureKind kind;
+    bool mayPass;
+  };
+  std::vector<KindCase> cases = {
+      {server.origin() + "/item.htm", FailureKind::none, false},
+      {server.origin() + "/missing", FailureKind::httpStatus, false},
+      {server.origin() + "/cut", FailureKind::cut, false},
+      {server.origin() + "/stall", FailureKind::timeOut, true},
+      {server.origin() + "/to-ftp", FailureKind::unusableAddress, false},
+      {"ftp://127.0.0.1/x", FailureKind::unusableAddress, false},
+      {closedPort + "/x", FailureKind::refused, true},
+  };
+  for (int status : {400, 403, 408, 410, 429, 500, 501, 502, 503, 504, 505}) {
+    bool passes = status == 408 || status == 429 || status == 500 || (status >= 502 && status <= 504);
+    cases.push_back({server.origin() + "/status/" + std::to_string(status), FailureKind::httpStatus, passes});
+  }
+  for (const KindCase& c : cases) {
+    FetchResponse response = fetchResponse(c.address);
+    EXPECT_EQ(response.kind, c.kind) << c.address << ": " << response.failure;
+    EXPECT_EQ(response.mayPass(), c.mayPass) << c.address;
+  }
+  FetchResponse tooLarge = fetchResponse(server.origin() + "/large", {.maxBodyBytes = 1000});
+  EXPECT_EQ(tooLarge.kind, FailureKind::tooLarge);
+  EXPECT_FALSE(tooLarge.mayPass());
+  std::atomic<bool> cancelled = true;
+  FetchResponse stopped = fetchResponse(server.origin() + "/stall", {.cancelled = &cancelled});
+  EXPECT_EQ(stopped.kind, FailureKind::stopped);
+  EXPECT_FALSE(stopped.mayPass());
+}
+
+TEST_F(FetchTest, RetryAfterSaysHowLongTheServerAsksToWait) {
+  const std::string busy = server.origin() + "/status/503";
+  EXPECT_EQ(fetchResponse(busy).retryAfter, std::chrono::seconds(0));
+  EXPECT_EQ(fetchResponse(busy + "?retry-after=7").retryAfter, std::chrono::seconds(7));
+  EXPECT_EQ(fetchResponse(busy + "?retry-after=soon").retryAfter, std::chrono::seconds(0));
+  EXPECT_EQ(fetchResponse(busy + "?retry-after=Wed,%2021%20Oct%202015%2007:28:00%20GMT").retryAfter,
+            std::chrono::seconds(0));  // a date already past
+  std::chrono::seconds later = fetchResponse(busy + "?retry-after=Fri,%2031%20Dec%202100%2023:59:59%20GMT").retryAfter;
+  EXPECT_GT(later, std::chrono::hours(24 * 365));
+}
+
 // HTTPS servers for real host names, reached on loopback through the routing
 // setting and verified against an authority made for the test.
 class SecureFetchTest : public ::testing::Test {
@@ -212,7 +267,10 @@ TEST_F(SecureFetchTest, CertificateFailuresGiveNothing) {
   });
   impostor.start();
   routeTo("shop.test", impostor);
-  EXPECT_TRUE(fetchBytes("https://shop.test/").empty());  // an authority nobody trusts
+  FetchResponse distrusted = fetchResponse("https://shop.test/");  // an authority nobody trusts
+  EXPECT_TRUE(distrusted.body.empty());
+  EXPECT_EQ(distrusted.kind, FailureKind::certificate);
+  EXPECT_FALSE(distrusted.mayPass());
 
   TestServer server(trusted);
   server.routes().Get(".*", [](const httplib::Request&, httplib::Response& response) {

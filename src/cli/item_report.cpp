@@ -26,6 +26,25 @@ const char* verdictName(PageVerdict verdict) {
 
 std::string utf8(std::string_view local) { return os::localToUtf8(local); }
 
+// Null for a page that came but held no item.
+json kindName(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::none: return nullptr;
+    case FailureKind::timeOut: return "time-out";
+    case FailureKind::refused: return "refused";
+    case FailureKind::name: return "name";
+    case FailureKind::certificate: return "certificate";
+    case FailureKind::httpStatus: return "http-status";
+    case FailureKind::cut: return "cut";
+    case FailureKind::tooLarge: return "too-large";
+    case FailureKind::stopped: return "stopped";
+    case FailureKind::unusableAddress: return "unusable-address";
+    case FailureKind::write: return "write";
+    case FailureKind::other: break;
+  }
+  return "other";
+}
+
 json report(std::string_view link, const char* verdict) {
   json categories = json::object();
   for (const char* key : kCategoryKeys) categories[key] = {{"planned", 0}, {"failed", 0}};
@@ -56,7 +75,8 @@ std::string itemReport(std::string_view link, const ItemPipeline& pipeline) {
     Text path = failedFilePath(file);
     item["failed"].push_back({{"file", path.empty() ? json(nullptr) : json(utf8(path))},
                               {"address", utf8(file.address)},
-                              {"reason", utf8(file.reason)}});
+                              {"reason", utf8(file.reason)},
+                              {"kind", kindName(file.kind)}});
   }
   return line(item);
 }

@@ -22,7 +22,10 @@ Text jobFolder(const DownloadJob& job) {
   return job.subFolder.empty() ? job.itemFolder : pathIn(job.itemFolder, job.subFolder);
 }
 
-Text reasonOf(std::error_code error) { return error ? utf8ToLocal(error.message()) : Text(); }
+Outcome outcomeOf(std::error_code error) {
+  if (!error) return {};
+  return {utf8ToLocal(error.message()), FailureKind::write};
+}
 
 // Sleeps the pause, or less when a stop comes; false on a stop.
 bool pauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>& stopping) {
@@ -94,19 +97,19 @@ class FetchesAhead {
   std::size_t started_ = 0;
 };
 
-// Why the file could not be written; empty when it was. An image counts as
-// downloaded only when the server answered with success and the whole body
-// arrived; anything else would be a broken picture file.
-Text writePlannedFile(const DownloadJob& job, std::size_t index, FetchesAhead& fetches,
-                      const std::atomic<bool>& stopping) {
+// Whether the file was written, and why not. An image counts as downloaded
+// only when the server answered with success and the whole body arrived;
+// anything else would be a broken picture file.
+Outcome writePlannedFile(const DownloadJob& job, std::size_t index, FetchesAhead& fetches,
+                         const std::atomic<bool>& stopping) {
   const PlannedFile& file = job.files[index];
   Text path = pathIn(jobFolder(job), file.name);
-  if (file.content) return reasonOf(os::writeFile(path, *file.content));
+  if (file.content) return outcomeOf(os::writeFile(path, *file.content));
   FetchResponse response = fetches.take(index);
-  if (!response.succeeded()) return response.failure;
-  if (response.body.empty()) return "empty body";
-  if (stopping) return "stopped";
-  return reasonOf(os::writeFile(path, response.body));
+  if (!response.succeeded()) return {response.failure, response.kind};
+  if (response.body.empty()) return {"empty body", FailureKind::other};
+  if (stopping) return {"stopped", FailureKind::stopped};
+  return outcomeOf(os::writeFile(path, response.body));
 }
 
 // The row's text once every file is counted.
@@ -294,8 +297,8 @@ void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
   FetchesAhead fetches(job.files, stopping_);
   for (std::size_t index = 0; index < job.files.size(); ++index) {
     if (stopping_) return;
-    Text failure = folderError ? reasonOf(folderError) : writePlannedFile(job, index, fetches, stopping_);
-    reportProgress(item, job, job.files[index], failure);
+    Outcome outcome = folderError ? outcomeOf(folderError) : writePlannedFile(job, index, fetches, stopping_);
+    reportProgress(item, job, job.files[index], outcome);
   }
 }
 
@@ -315,10 +318,10 @@ std::error_code DownloadBoard::prepareFolder(ItemProgress& item, const DownloadJ
 // A file written makes the failures of earlier files of its folder and name
 // moot: fetching those again would overwrite it.
 void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file,
-                                   const Text& failure) {
+                                   const Outcome& outcome) {
   std::lock_guard lock(progressLock_);
   DownloadProgress& counts = item.counts;
-  if (failure.empty()) {
+  if (outcome.failure.empty()) {
     for (Failure& earlier : item.failures) {
       earlier.replaced =
           earlier.replaced || (earlier.file.subFolder == job.subFolder && earlier.file.name == file.name);
@@ -326,7 +329,7 @@ void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, c
   } else {
     ++counts.failedCount;
     ++counts.of(job.category).failed;
-    item.failures.push_back({{job.subFolder, file.name, file.address, failure, job.category}});
+    item.failures.push_back({{job.subFolder, file.name, file.address, outcome.failure, job.category, outcome.kind}});
   }
   int remaining = --counts.remainingCount;
   if (remaining > 0) {

@@ -20,6 +20,7 @@
 #include "pipeline/download_plan.h"
 #include "pipeline/item_window.h"
 #include "text/text.h"
+#include "web/fetch.h"
 #include "web/internet.h"
 
 namespace ganvor {
@@ -41,6 +42,12 @@ struct DownloadProgress {
   CategoryCount& of(Category category) { return byCategory[static_cast<std::size_t>(category)]; }
 };
 
+// What became of a planned file: no reason when it was written.
+struct Outcome {
+  Text failure;
+  FailureKind kind = FailureKind::none;
+};
+
 // A file of the item that was not written, or a page it is read from that
 // did not come (the item page, or a description service of the detail
 // box), and why.
@@ -50,6 +57,7 @@ struct FailedFile {
   Text address;                      // empty for a file made without a fetch
   Text reason;                       // such as "HTTP 404", or the file system's error
   std::optional<Category> category;  // none for the item page
+  FailureKind kind = FailureKind::other;
 
   bool operator==(const FailedFile&) const = default;
   // A picture can be fetched again; the page and a file made here cannot.
@@ -139,7 +147,7 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   void runJob(ItemProgress& item, const DownloadJob& job);
   std::error_code prepareFolder(ItemProgress& item, const DownloadJob& job);
   // Counts the file; a reason means it was not written.
-  void reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file, const Text& failure);
+  void reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file, const Outcome& outcome);
   // With the progress lock held: the row's last text and its failed files, and the busy state ends.
   void finishItem(const ItemProgress& item, std::string_view rowText);
   void showFailures(const ItemProgress& item);

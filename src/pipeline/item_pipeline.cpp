@@ -96,7 +96,7 @@ std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::o
   if (verdict == PageVerdict::item) return page;
   Text reason = response.failure.empty() ? verdictReason(verdict) : response.failure;
   Text cameFrom = response.finalAddress.empty() ? itemAddress : response.finalAddress;
-  endWithoutItem(itemAddress, verdict, {Text(), Text(), cameFrom, reason, std::nullopt});
+  endWithoutItem(itemAddress, verdict, {Text(), Text(), cameFrom, reason, std::nullopt, response.kind});
   return std::nullopt;
 }
 
@@ -113,8 +113,8 @@ void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, 
   board_->failItem(currentRow_, verdictRowText(verdict), std::move(page));
 }
 
-void ItemPipeline::descriptionFailed(const Text& address, const Text& reason) {
-  failedDescriptions_.push_back({Text(), Text(), address, reason, Category::detailImages});
+void ItemPipeline::descriptionFailed(const Text& address, const FetchResponse& response) {
+  failedDescriptions_.push_back({Text(), Text(), address, response.failure, Category::detailImages, response.kind});
 }
 
 // Each text is read as a person reads it once, whichever step reaches it.

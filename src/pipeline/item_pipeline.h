@@ -55,7 +55,7 @@ class ItemPipeline {
   void addTaskRow();
   // A description service whose answer did not come whole with success,
   // and why: a failed file of the detail box, when that box is ticked.
-  void descriptionFailed(const Text& address, const Text& reason);
+  void descriptionFailed(const Text& address, const FetchResponse& response);
 
   // What the page of the item dispatched last turned out to be.
   PageVerdict verdict() const { return verdict_; }

@@ -39,7 +39,7 @@ void collectOnce(ItemPipeline& pipeline, const AlternateCut& cut, std::string_vi
 Text answerText(ItemPipeline& pipeline, const Text& address, const std::function<FetchResponse()>& fetch) {
   FetchResponse response = fetchResponsively(pipeline, fetch);
   if (response.succeeded()) return bytesToText(response.body);
-  pipeline.descriptionFailed(address, response.failure);
+  pipeline.descriptionFailed(address, response);
   return Text();
 }
 

@@ -626,18 +626,21 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
     return files;
   };
   const Text mainFolder("主图"_cp936);
-  EXPECT_EQ(
-      failedIn(mainFolder),
-      (std::vector<FailedFile>{
-          {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404", Category::mainImages},
-          {mainFolder, "3.jpg", "http://" + host + "/empty.jpg", "empty body", Category::mainImages},
-          {mainFolder, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes", Category::mainImages},
-      }));
+  EXPECT_EQ(failedIn(mainFolder), (std::vector<FailedFile>{
+                                      {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404",
+                                       Category::mainImages, FailureKind::httpStatus},
+                                      {mainFolder, "3.jpg", "http://" + host + "/empty.jpg", "empty body",
+                                       Category::mainImages, FailureKind::other},
+                                      {mainFolder, "4.jpg", "http://" + host + "/cut.jpg",
+                                       "cut after 400 of 1000 bytes", Category::mainImages, FailureKind::cut},
+                                  }));
   std::vector<FailedFile> detail = failedIn("详情图"_cp936);
   ASSERT_EQ(detail.size(), 2u);
   EXPECT_EQ(detail[0].name, "1.jpg");
   EXPECT_TRUE(detail[0].reason.starts_with("Failed to connect to 127.0.0.1 port 1")) << detail[0].reason;
+  EXPECT_EQ(detail[0].kind, FailureKind::refused);
   EXPECT_EQ(detail[1].reason, "no address");
+  EXPECT_EQ(detail[1].kind, FailureKind::unusableAddress);
 }
 
 // A download directory that is a file: no folder can be made in it, so every
@@ -654,7 +657,10 @@ TEST_F(DownloadTest, AFolderThatCannotBeMadeFailsItsFilesWithTheReason) {
   EXPECT_EQ(window->rowStatus(0), "下载结束：共2个文件，2个失败"_cp936);
   std::vector<FailedFile> failed = pipeline.failedFiles();
   ASSERT_EQ(failed.size(), 2u);
-  for (const FailedFile& file : failed) EXPECT_EQ(file.reason, "Not a directory") << file.name;
+  for (const FailedFile& file : failed) {
+    EXPECT_EQ(file.reason, "Not a directory") << file.name;
+    EXPECT_EQ(file.kind, FailureKind::write) << file.name;
+  }
   EXPECT_EQ(contentOf(root / "a file"), "x");
 }
 

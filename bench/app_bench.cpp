@@ -24,6 +24,7 @@ class SilentDialogs : public app::Dialogs {
   bool confirmExit() override { return true; }
   QString chooseFolder(QWidget*) override { return {}; }
   void openAddress(const QString&) override {}
+  void openFolder(const QString&) override {}
 };
 
 void startToReady(benchmark::State& state) {

@@ -1,9 +1,12 @@
 #include "web/connection_pool.h"
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -39,7 +42,10 @@ class ConnectionPool {
     return *pool;
   }
 
+  // A pool that could not be made, or whose thread could not start, fails
+  // every fetch with the reason at once.
   void handOver(std::unique_ptr<PooledFetch> fetch) {
+    if (!unusable_.empty()) return fetch->response.set_value(web_detail::failedFetch(unusable_, FailureKind::other));
     {
       std::lock_guard lock(lock_);
       handedOver_.push_back(std::move(fetch));
@@ -49,16 +55,28 @@ class ConnectionPool {
 
  private:
   ConnectionPool() : multi_(curl_multi_init()) {
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
-    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
+    if (multi_ == nullptr) {
+      unusable_ = "no connection pool to be had";
+      return;
+    }
     // One request at a time on each connection, HTTP/2 too: with several
     // streams at once on one HTTP/2 connection, Debian 12's libcurl (7.88)
     // now and then leaves the last of them unread although the server sent
     // them whole, until they count as stalled. The curl tool does the same
     // (6 of 12 runs of 36 pictures at once from nghttpd stalled, 1 of 12 with
     // 12 at once, none with 6).
-    curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
-    std::thread([this] { run(); }).detach();
+    CURLMcode set = curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
+    if (set == CURLM_OK) set = curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
+    if (set == CURLM_OK) set = curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
+    if (set != CURLM_OK) {
+      unusable_ = std::string("the connection pool cannot be set up: ") + curl_multi_strerror(set);
+      return;
+    }
+    try {
+      std::thread([this] { run(); }).detach();
+    } catch (const std::system_error&) {
+      unusable_ = "no thread to be had for the connection pool";
+    }
   }
 
   [[noreturn]] void run() {
@@ -66,14 +84,34 @@ class ConnectionPool {
       takeHandedOver();
       startWaiting();
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      check(curl_multi_perform(multi_, &running));
       answerFinished();
       endCancelled();
       startWaiting();
       // Wakes for the transfers' sockets, libcurl's own timers and handOver,
       // and often enough to see a cancel flag turn.
-      curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleWaitMs : kCancelCheckMs, nullptr);
+      check(curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleWaitMs : kCancelCheckMs, nullptr));
     }
+  }
+
+  // A multi handle that fails ends every fetch it holds with the reason,
+  // rather than leaving them unanswered; after a pause, so that a failure
+  // that stays never spins the thread.
+  void check(CURLMcode code) {
+    if (code == CURLM_OK) return;
+    std::string reason = std::string("the connection pool failed: ") + curl_multi_strerror(code);
+    std::vector<CURL*> handles;
+    for (const auto& [handle, fetch] : running_) handles.push_back(handle);
+    for (CURL* handle : handles) {
+      if (std::unique_ptr<PooledFetch> fetch = takeRunning(handle)) fail(*fetch, reason);
+    }
+    for (std::unique_ptr<PooledFetch>& fetch : waiting_) fail(*fetch, reason);
+    waiting_.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kCancelCheckMs));
+  }
+
+  static void fail(PooledFetch& fetch, const std::string& reason) {
+    fetch.response.set_value(web_detail::failedFetch(reason, FailureKind::other));
   }
 
   void takeHandedOver() {
@@ -104,32 +142,47 @@ class ConnectionPool {
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
-      CURL* handle = message->easy_handle;
       CURLcode result = message->data.result;
-      endHop(takeRunning(handle), result);
+      if (std::unique_ptr<PooledFetch> fetch = takeRunning(message->easy_handle)) endHop(std::move(fetch), result);
     }
   }
 
   // A transfer that waits for its turn or a connection never calls its
   // progress function, so the cancel flags are read here too.
   void endCancelled() {
-    std::erase_if(waiting_, [this](std::unique_ptr<PooledFetch>& fetch) {
-      if (!fetch->transfer->cancelled()) return false;
-      endHop(std::move(fetch), CURLE_ABORTED_BY_CALLBACK);
-      return true;
-    });
-    std::vector<CURL*> cancelled;
-    for (const auto& [handle, fetch] : running_) {
-      if (fetch->transfer->cancelled()) cancelled.push_back(handle);
+    std::deque<std::unique_ptr<PooledFetch>> stillWaiting;
+    std::vector<std::unique_ptr<PooledFetch>> cancelled;
+    for (std::unique_ptr<PooledFetch>& fetch : waiting_) {
+      if (fetch->transfer->cancelled()) {
+        cancelled.push_back(std::move(fetch));
+      } else {
+        stillWaiting.push_back(std::move(fetch));
+      }
     }
-    for (CURL* handle : cancelled) endHop(takeRunning(handle), CURLE_ABORTED_BY_CALLBACK);
+    waiting_ = std::move(stillWaiting);
+    std::vector<CURL*> cancelledHandles;
+    for (const auto& [handle, fetch] : running_) {
+      if (fetch->transfer->cancelled()) cancelledHandles.push_back(handle);
+    }
+    for (CURL* handle : cancelledHandles) {
+      if (std::unique_ptr<PooledFetch> fetch = takeRunning(handle)) cancelled.push_back(std::move(fetch));
+    }
+    for (std::unique_ptr<PooledFetch>& fetch : cancelled) endHop(std::move(fetch), CURLE_ABORTED_BY_CALLBACK);
   }
 
+  // The running fetch of the handle, out of the multi handle; nothing for a
+  // handle the pool does not run. A handle that libcurl will not give back
+  // is never used again: its fetch ends with the handle left to the pool.
   std::unique_ptr<PooledFetch> takeRunning(CURL* handle) {
-    curl_multi_remove_handle(multi_, handle);
     auto found = running_.find(handle);
+    if (found == running_.end()) return nullptr;
     std::unique_ptr<PooledFetch> fetch = std::move(found->second);
     running_.erase(found);
+    if (curl_multi_remove_handle(multi_, handle) != CURLM_OK) {
+      fail(*fetch, "the connection pool would not let the transfer go");
+      abandoned_.push_back(std::move(fetch));
+      return nullptr;
+    }
     return fetch;
   }
 
@@ -146,11 +199,13 @@ class ConnectionPool {
   }
 
   CURLM* multi_;
+  std::string unusable_;  // why the pool cannot fetch; set before its thread starts
   std::mutex lock_;
   std::vector<std::unique_ptr<PooledFetch>> handedOver_;  // under lock_
   // The pool's thread only:
   std::deque<std::unique_ptr<PooledFetch>> waiting_;
   std::map<CURL*, std::unique_ptr<PooledFetch>> running_;
+  std::vector<std::unique_ptr<PooledFetch>> abandoned_;  // answered, but their handles still in libcurl's hands
 };
 
 std::future<FetchResponse> answered(FetchResponse response) {
@@ -169,7 +224,8 @@ std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimi
   std::string unusable = web_detail::setUpPlainGet(*fetch->transfer, address, limits);
   if (!unusable.empty()) return answered(web_detail::failedFetch(unusable, FailureKind::unusableAddress));
   CURL* handle = fetch->handle.get();
-  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+  // A libcurl without HTTP/2 refuses this and speaks HTTP/1.1, which serves as well.
+  (void)curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
   if (webSettings().freshConnections) {
     curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);

@@ -43,7 +43,8 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 when every item finished without a failed download, 1 when a download\n"
     "failed or a page gave no item, 2 when a link was refused, a file cannot be read or the\n"
-    "command line is wrong, 3 when the notice page stopped the program.\n";
+    "command line is wrong, 3 when the notice page stopped the program, 130 when Ctrl+C or a\n"
+    "request to end stopped the downloads (a second one ends the program at once).\n";
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& why) {
   CommandLine command;

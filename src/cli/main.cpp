@@ -34,6 +34,9 @@ namespace {
 using namespace ganvor;
 using namespace ganvor::literals;
 
+// The exit status of a program that a request ended, as shells report Ctrl+C.
+constexpr int kStopped = 130;
+
 // The file's bytes, or nothing when it cannot be read, which is said.
 std::optional<std::string> readFile(const std::string& file) {
   std::optional<std::string> bytes = os::readFile(os::utf8Path(file));
@@ -61,9 +64,15 @@ bool passNoticeCheck(std::FILE* out) {
   return true;
 }
 
-// Prints the item's status texts until its last one.
+// Prints the item's status texts until its last one, or until a request to
+// stop has ended its downloads.
 void followItem(ItemPipeline& pipeline, TerminalWindow& window) {
   while (pipeline.taskStatus() == "正在下载"_cp936) {
+    if (os::stopRequested()) {
+      pipeline.stopDownloads();
+      pipeline.waitForWorkers();
+      break;
+    }
     window.printStatusTexts(std::chrono::milliseconds(200), pipeline.progress());
   }
   while (window.printStatusTexts(std::chrono::milliseconds(0), pipeline.progress()) > 0) {
@@ -84,6 +93,7 @@ void reportFailedFiles(const std::vector<FailedFile>& files) {
 
 int main(int argc, char** argv) {
   os::printUtf8ToConsole();
+  os::catchStopRequests();
   std::string why;
   std::optional<CommandLine> command = parseCommandLine(os::utf8Arguments(argc, argv), why);
   if (!command) {
@@ -116,6 +126,7 @@ int main(int argc, char** argv) {
   bool refused = false;
   bool failed = false;
   auto handle = [&](const std::string& link, auto start) {
+    if (os::stopRequested()) return;  // no further link once asked to stop
     window->setItemLink(utf8ToLocal(link));
     start();
     if (window->refused()) {
@@ -136,5 +147,10 @@ int main(int argc, char** argv) {
     for (const std::string& link : command->links) handle(link, [&] { pipeline.recognizeLink(); });
   }
   pipeline.waitForWorkers();  // a worker with nothing to fetch may still be making its folder
+  if (os::stopRequested()) {
+    std::fputs("ganvor-cli: stopped\n", stderr);
+    os::stopHandled();
+    return kStopped;
+  }
   return refused ? 2 : failed ? 1 : 0;
 }

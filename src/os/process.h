@@ -14,4 +14,16 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // Makes the console show the UTF-8 the program prints.
 void printUtf8ToConsole();
 
+// From here on, the first request to stop the program (Ctrl+C or SIGTERM;
+// on Windows Ctrl+C, Ctrl+Break or the console closing) only marks it, for
+// the program to end its work in order; a second one ends the program at
+// once, as the system would.
+void catchStopRequests();
+bool stopRequested();
+
+// The program has ended its work after a stop request. On Windows, where the
+// console closing ends the program once its handler returns, the handler
+// waits for this.
+void stopHandled();
+
 }  // namespace ganvor::os

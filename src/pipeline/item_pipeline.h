@@ -76,6 +76,9 @@ class ItemPipeline {
   // The files of that item that were not written, or its page, with the reasons.
   std::vector<FailedFile> failedFiles() const { return board_->failedFiles(); }
   void waitForWorkers() const { board_->waitForWorkers(); }
+  // Every download ends soon after: a fetch under way ends as failed, and no
+  // further file is fetched or written. For the program's end.
+  void stopDownloads() { board_->stopDownloads(); }
 
  private:
   // The refusals of a link, then its analysis from the saved page or from

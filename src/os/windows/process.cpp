@@ -4,6 +4,8 @@
 // after windows.h, which it builds on
 #include <shellapi.h>
 
+#include <atomic>
+
 #include "os/codepage.h"
 
 namespace ganvor::os {
@@ -20,5 +22,28 @@ std::vector<std::string> utf8Arguments(int /*argc*/, char** /*argv*/) {
 }
 
 void printUtf8ToConsole() { SetConsoleOutputCP(CP_UTF8); }
+
+namespace {
+
+std::atomic<bool> stopping = false;
+std::atomic<bool> handled = false;
+
+// Runs on a thread of its own. The system ends the program once the handler
+// returns from the console closing, and at the latest five seconds after.
+BOOL WINAPI markStop(DWORD event) {
+  if (stopping.exchange(true)) return FALSE;  // the second request: the system's own action
+  if (event == CTRL_CLOSE_EVENT) {
+    for (int waited = 0; !handled && waited < 4500; waited += 50) Sleep(50);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void catchStopRequests() { SetConsoleCtrlHandler(markStop, TRUE); }
+
+bool stopRequested() { return stopping; }
+
+void stopHandled() { handled = true; }
 
 }  // namespace ganvor::os

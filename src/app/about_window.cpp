@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/picture_box.h"
+#include "ganvor/version.h"
 
 namespace ganvor::app {
 
@@ -14,8 +15,9 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner) {
   setFixedSize(525, 418);
   setModal(true);
   // The deployer's own lines (author, chat group, address) and payment codes are not ours to write.
-  auto* text = new QLabel(QStringLiteral("当前版本：1.0\r\n\r\n声明：\r\n本软件供个人免费使用，禁止出售。\r\n"
+  auto* text = new QLabel(QStringLiteral("当前版本：%1\r\n\r\n声明：\r\n本软件供个人免费使用，禁止出售。\r\n"
                                          "如果它对您有帮助，欢迎打赏，支持软件的维护。")
+                              .arg(QString::fromUtf8(kVersion))
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                           this);
   text->setObjectName(QStringLiteral("标签1"));

@@ -24,6 +24,7 @@
 #include "app/qt_item_window.h"
 #include "app/settings.h"
 #include "ganvor/endpoints.h"
+#include "ganvor/version.h"
 
 namespace ganvor::app {
 namespace {
@@ -92,7 +93,7 @@ void installFontSubstitutes() {
 }
 
 MainWindow::MainWindow(Dialogs& dialogs) : dialogs_(dialogs) {
-  setWindowTitle(QStringLiteral("GanvorV1.0"));
+  setWindowTitle(QStringLiteral("GanvorV%1").arg(QString::fromUtf8(kVersion)));
   setGeometry(50, 50, 709, 459);
   setFixedSize(709, 459);
   buildPlatformGroup();

@@ -21,6 +21,7 @@
 #include "cli/command_line.h"
 #include "cli/item_report.h"
 #include "cli/terminal_window.h"
+#include "ganvor/version.h"
 #include "os/codepage.h"
 #include "os/file_system.h"
 #include "os/process.h"
@@ -67,7 +68,7 @@ bool passNoticeCheck(std::FILE* out) {
 // Prints the item's status texts until its last one, or until a request to
 // stop has ended its downloads.
 void followItem(ItemPipeline& pipeline, TerminalWindow& window) {
-  while (pipeline.taskStatus() == "正在下载"_cp936) {
+  while (pipeline.taskStatus() == TaskStatus::downloading) {
     if (os::stopRequested()) {
       pipeline.stopDownloads();
       pipeline.waitForWorkers();
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command->version) {
-    std::printf("ganvor-cli %s\n", GANVOR_VERSION);
+    std::printf("ganvor-cli %s\n", std::string(kVersion).c_str());
     return 0;
   }
   std::optional<std::string> savedPage;

@@ -138,14 +138,14 @@ Text failedFileText(const FailedFile& file) {
   return joinText({what, ": ", file.reason});
 }
 
-Text DownloadBoard::taskStatus() {
+TaskStatus DownloadBoard::taskStatus() {
   std::lock_guard lock(progressLock_);
   return taskStatus_;
 }
 
-void DownloadBoard::setTaskStatus(Text status) {
+void DownloadBoard::setTaskStatus(TaskStatus status) {
   std::lock_guard lock(progressLock_);
-  taskStatus_ = std::move(status);
+  taskStatus_ = status;
 }
 
 void DownloadBoard::startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark,
@@ -217,7 +217,7 @@ bool DownloadBoard::retryFailedPictures(int row) {
     item->failures = std::move(staying);
     item->roundCount = item->counts.remainingCount = plannedDownloadCount(jobs);
     currentItem_ = item;
-    taskStatus_ = "正在下载"_cp936;
+    taskStatus_ = TaskStatus::downloading;
     showFailures(*item);
     if (item->roundCount == 0) {
       finishItem(*item, lastText(item->counts));
@@ -343,7 +343,7 @@ void DownloadBoard::reportProgress(ItemProgress& item, const DownloadJob& job, c
 void DownloadBoard::finishItem(const ItemProgress& item, std::string_view rowText) {
   showFailures(item);
   window_->setRowStatus(item.row, joinText({rowText, item.remark}));
-  taskStatus_ = "下载完成"_cp936;
+  taskStatus_ = TaskStatus::finished;
 }
 
 void DownloadBoard::showFailures(const ItemProgress& item) {

@@ -25,6 +25,10 @@
 
 namespace ganvor {
 
+// Whether an item is on its way: from its dispatch until its last planned
+// file ("正在下载"), and once that has been counted ("下载完成").
+enum class TaskStatus { idle, downloading, finished };
+
 // The files of one download box.
 struct CategoryCount {
   int planned = 0;
@@ -84,9 +88,9 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
  public:
   explicit DownloadBoard(std::shared_ptr<ItemWindow> window) : window_(std::move(window)) {}
 
-  // The busy state word: empty, "正在下载" or "下载完成".
-  Text taskStatus();
-  void setTaskStatus(Text status);
+  // The busy state.
+  TaskStatus taskStatus();
+  void setTaskStatus(TaskStatus status);
 
   // Starts one worker per job for the item shown in the row, whose files go
   // into the item folder. A plan without a single file ends the busy state
@@ -155,7 +159,7 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   std::shared_ptr<ItemWindow> window_;
 
   std::mutex progressLock_;  // every count, the status hand-off and the busy state word
-  Text taskStatus_;
+  TaskStatus taskStatus_ = TaskStatus::idle;
   std::shared_ptr<ItemProgress> currentItem_;
   std::map<int, std::shared_ptr<ItemProgress>> items_;  // by row
 

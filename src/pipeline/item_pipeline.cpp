@@ -65,7 +65,7 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   dispatchedPlatform_ = platformOf(platforms_, link);
   dispatchedAddress_ = item.address;
   currentRow_ = -1;
-  board_->setTaskStatus(Text("正在下载"_cp936));
+  board_->setTaskStatus(TaskStatus::downloading);
   task_.itemId = item.itemId;
   task_.clearAllButItemId();
   failedDescriptions_.clear();
@@ -148,7 +148,7 @@ void ItemPipeline::retryFailedPictures(int row) {
 }
 
 bool ItemPipeline::refusedWhileBusy() {
-  if (taskStatus() != "正在下载"_cp936) return false;
+  if (taskStatus() != TaskStatus::downloading) return false;
   window_->showMessage("已有任务正在下载，请等待下载完成！"_cp936);
   return true;
 }

@@ -70,8 +70,8 @@ class ItemPipeline {
   // an item downloads, as a new link is.
   void retryFailedPictures(int row);
 
-  // "正在下载" from the dispatch until the item's last planned file.
-  Text taskStatus() const { return board_->taskStatus(); }
+  // Downloading from the dispatch until the item's last planned file.
+  TaskStatus taskStatus() const { return board_->taskStatus(); }
   DownloadProgress progress() const { return board_->progress(); }
   // The files of that item that were not written, or its page, with the reasons.
   std::vector<FailedFile> failedFiles() const { return board_->failedFiles(); }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ganvor/endpoints.h"
+#include "ganvor/version.h"
 #include "os/codepage.h"
 #include "text/cp936_literal.h"
 #include "web/fetch.h"
@@ -32,7 +33,7 @@ NoticeDecision readNotice(const Bytes& body) {
     return {NoticeDecision::Outcome::refuse,
             joinText({"检查更新有问题，请联系作者，邮箱"_cp936, endpoints::contactEmailAddress}), Text()};
   }
-  if (version - 1.0 > kTolerance) {
+  if (version - kVersionNumber > kTolerance) {
     return {NoticeDecision::Outcome::newerVersion, textBetween(page, "提示头：["_cp936, "]提示尾"_cp936),
             textBetween(page, "下载头：["_cp936, "]下载尾"_cp936)};
   }

@@ -136,7 +136,7 @@ TEST_F(PipelineTest, EachPlatformGoesToItsAnalyserWithTheCanonicalAddress) {
     EXPECT_TRUE(window->link.empty());
   }
   EXPECT_TRUE(window->messages.empty());
-  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
 }
 
 struct RefusalCase {
@@ -330,7 +330,7 @@ TEST_F(DownloadTest, TenFilesCountUpToDone) {
   EXPECT_EQ(statusTexts(), expected);
   for (const auto& [row, text] : window->statusUpdates()) EXPECT_EQ(row, 0);
   EXPECT_EQ(window->rows[0].status, "正在分析"_cp936);
-  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
   EXPECT_EQ(pipeline.progress().remainingCount, 0);
   for (int n = 1; n <= 10; ++n) {
     EXPECT_EQ(contentOf(itemFolder("十张") / u8"主图" / (std::to_string(n) + ".jpg")),
@@ -471,7 +471,7 @@ TEST_F(DownloadTest, FailedPicturesAreFetchedAgainOnAskingAndOnlyThey) {
   EXPECT_EQ(std::vector<Text>(texts.begin() + static_cast<std::ptrdiff_t>(textsBefore), texts.end()),
             (std::vector<Text>{joinText({kBusy, "0%"}), joinText({kBusy, "33%"}), joinText({kBusy, "66%"}),
                                Text("下载结束：共6个文件，2个失败"_cp936)}));
-  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
   EXPECT_EQ(failures(), sorted({"主图/3.jpg: HTTP 404"_cp936, "主图/4.jpg: HTTP 404"_cp936}));
   EXPECT_EQ(pipeline.failedFilesOf(0), pipeline.failedFiles());
   EXPECT_EQ(pipeline.progress().failedCount, 2);
@@ -612,7 +612,7 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
   download("https://detail.1688.com/offer/77.html");
 
   EXPECT_EQ(treeOf(itemFolder("坏图")), (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg", "详情图/"}));
-  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
   EXPECT_EQ(pipeline.progress().failedCount, 5);
   EXPECT_EQ(window->rowStatus(0), "下载结束：共6个文件，5个失败"_cp936);
   EXPECT_EQ(std::ranges::count(statusTexts(), Text(kDone)), 0);
@@ -692,7 +692,7 @@ TEST_F(DownloadTest, APlanWithoutFilesEndsTheBusyStateAndStillPreparesFolders) {
   filled.title = "";  // no title: the folder is named after the item
   download(kTmallLink);
 
-  EXPECT_EQ(pipeline.taskStatus(), kDone);
+  EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
   EXPECT_EQ(statusTexts(), std::vector<Text>{Text("没有可下载的文件（页面上未找到：标题、主图、宝贝详情图）"_cp936)});
   EXPECT_EQ(treeOf(downloadDirectory()),
             (std::vector<std::string>{"123/", "123/.ganvor-item", "123/主图/", "123/详情图/"}));

@@ -78,7 +78,7 @@ TEST_F(PlatformsTest, EveryCaseLeavesWhatItExpects) {
     EXPECT_EQ(os::localToUtf8(row.shopName), c.expectation("shop"));
     EXPECT_EQ(os::localToUtf8(row.title), c.expectation("title"));
     EXPECT_EQ(os::localToUtf8(window->rowStatus(checked - 1)), c.expectation("status"));
-    EXPECT_EQ(pipeline.taskStatus(), "下载完成"_cp936);
+    EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
     std::vector<std::string> tree = treeOf(directory);
     EXPECT_EQ(tree, c.tree);
 
@@ -201,7 +201,7 @@ TEST_F(PlatformsTest, APageThatDoesNotArriveWritesNothing) {
   settings.connectTo.insert(settings.connectTo.begin(), "item.taobao.com:443:127.0.0.1:1");
   configureWeb(settings);
   download("https://item.taobao.com/item.htm?x=1&id=2001&");
-  EXPECT_EQ(pipeline.taskStatus(), "下载完成"_cp936);
+  EXPECT_EQ(pipeline.taskStatus(), TaskStatus::finished);
   EXPECT_EQ(window->rowStatus(0), "宝贝页面获取失败，请检查网络后重试"_cp936);
   EXPECT_EQ(pipeline.progress().failedCount, 1);
   ASSERT_EQ(pipeline.failedFiles().size(), 1u);

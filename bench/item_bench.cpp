@@ -8,7 +8,8 @@
 // to one new connection per picture and one picture per category at a time,
 // as it fetched before the pool; and at 50 ms with the pictures on nghttpd,
 // over HTTP/2. Wall time and peak memory, in one run. Then the peak memory
-// of ganvor-cli while three hostile pictures arrive at once.
+// of ganvor-cli while three hostile pictures arrive at once, and while three
+// categories fetch hostile pictures ahead of a slow one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -159,6 +160,16 @@ void hostilePictures(benchmark::State& state) {
   report(state, peak);
 }
 
+// An offer of three categories whose first picture is slow to come and whose
+// eleven others are a gigabyte each, announced: every category fetches ahead
+// while its first picture keeps it waiting, and the bodies fetched ahead
+// share one budget.
+void hostileCategories(benchmark::State& state) {
+  long peak = 0;
+  for (auto _ : state) peak = peakOfRun(cliCommand(nearRoute(), "https://detail.1688.com/offer/3997.html"), 1);
+  report(state, peak);
+}
+
 // What ganvor-cli fetches before the pictures, one connection each: the
 // notice page, then the offer page over https and its description over
 // http, as the 1688 analyser addresses them.
@@ -226,6 +237,7 @@ void registerBenchmarks() {
   measure(benchmark::RegisterBenchmark("item/50ms-http2/ganvor-cli", ganvorCli, distantHttp2Route, usual), 5);
   measure(benchmark::RegisterBenchmark("item/50ms-http2/curl", curlParallel, distantHttp2Route), 5);
   measure(benchmark::RegisterBenchmark("item/three-hostile-pictures", hostilePictures), 3);
+  measure(benchmark::RegisterBenchmark("item/three-hostile-categories", hostileCategories), 3);
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ bool SampleShop::answerFault(const std::string& fault, httplib::Response& respon
     });
   } else if (fault == "huge.jpg" || fault == "huge-unsized.jpg") {
     sendHuge(response, fault == "huge.jpg");
+  } else if (fault == "slow.jpg") {
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // long enough for every picture after it to start
+    response.set_content(picture("slow.jpg"), "image/jpeg");
   } else if (fault == "stall.jpg") {
     response.set_content_provider(4, "image/jpeg", [](std::size_t, std::size_t, httplib::DataSink& sink) {
       std::this_thread::sleep_for(std::chrono::seconds(3));  // longer than the tests' stall limit

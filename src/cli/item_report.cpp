@@ -40,6 +40,7 @@ json kindName(FailureKind kind) {
     case FailureKind::stopped: return "stopped";
     case FailureKind::unusableAddress: return "unusable-address";
     case FailureKind::write: return "write";
+    case FailureKind::deferred:  // fetched again in its turn, so never the end of a picture
     case FailureKind::other: break;
   }
   return "other";

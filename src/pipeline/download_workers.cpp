@@ -63,28 +63,34 @@ class FetchesAhead {
     }
   }
 
-  // The response for the file at the index; files are taken in order.
+  // The response for the file at the index; files are taken in order. A
+  // picture fetched ahead that found no room is fetched again now, in its
+  // turn.
   FetchResponse take(std::size_t index) {
     for (; started_ < files_.size() && started_ < index + ahead_; ++started_) {
       const PlannedFile& file = files_[started_];
       if (!file.content) {
         firstStarts_[started_] = Clock::now();
-        responses_[started_] = fetch(file);
+        responses_[started_] = fetch(file, started_ == index ? Turn::now : Turn::ahead);
       }
     }
     FetchResponse response = responses_[index].get();
+    if (response.kind == FailureKind::deferred) response = fetch(files_[index], Turn::now).get();
     const Clock::time_point retriesEnd = firstStarts_[index] + settings_.retryTime;
     for (int retry = 1; response.mayPass() && retry <= settings_.pictureRetries; ++retry) {
       std::chrono::milliseconds pause = retryPause(retry, response.retryAfter, settings_);
       if (Clock::now() + pause >= retriesEnd || !pauseUnlessStopped(pause, stopping_)) break;
-      response = fetch(files_[index]).get();
+      response = fetch(files_[index], Turn::now).get();
     }
     return response;
   }
 
  private:
-  std::future<FetchResponse> fetch(const PlannedFile& file) {
-    return fetchInPool(file.address, {kMaxPictureBytes, &stopping_});
+  // Whether the picture is the one written next, or one fetched ahead of it.
+  enum class Turn { now, ahead };
+
+  std::future<FetchResponse> fetch(const PlannedFile& file, Turn turn) {
+    return fetchInPool(file.address, {kMaxPictureBytes, &stopping_, turn == Turn::ahead});
   }
 
   const std::vector<PlannedFile>& files_;

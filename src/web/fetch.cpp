@@ -12,6 +12,7 @@ std::string setUpPlainGet(Transfer& transfer, std::string_view address, const Fe
   curl_easy_setopt(transfer.handle(), CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
   transfer.addHeader("Accept: */*");
   transfer.setBodyLimit(limits.maxBodyBytes);
+  transfer.holdInAheadBudget(limits.ahead);
   transfer.setCancelFlag(limits.cancelled);
   return {};
 }
@@ -22,6 +23,7 @@ FetchResponse responseOf(Transfer& transfer, bool completed) {
   response.status = transfer.status();
   response.finalAddress = transfer.address();
   response.body = std::move(transfer.body());
+  response.budgetShare = transfer.takeBudgetShare();
   if (!response.complete) {
     response.failure = transfer.failure();
     response.kind = transfer.failureKind();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "text/text.h"
@@ -24,6 +25,7 @@ enum class FailureKind {
   stopped,          // the program stopped the fetch
   unusableAddress,  // not an http or https address, or redirected to one
   write,            // the file could not be written (a failure of the pipeline's)
+  deferred,         // fetched ahead, the body found no room in the budget: to be fetched again in its turn
   other,
 };
 
@@ -40,6 +42,9 @@ struct FetchResponse {
   // How long the server asked a client to wait before it asks again
   // (Retry-After); zero when it said nothing.
   std::chrono::seconds retryAfter{0};
+  // For a body fetched ahead: its share of the budget, given back when the
+  // last copy of the response lets go of it.
+  std::shared_ptr<const void> budgetShare{};
 
   // The server answered with success, after any redirect, and the whole body arrived.
   bool succeeded() const { return complete && status >= 200 && status <= 299; }
@@ -54,6 +59,9 @@ struct FetchLimits {
   std::size_t maxBodyBytes = kMaxPageBytes;  // the body is cut here and the fetch is incomplete
   // The fetch ends as failed, at once, when this turns true.
   const std::atomic<bool>* cancelled = nullptr;
+  // The body is held in the process's budget for bodies fetched ahead, and
+  // the fetch ends as deferred when it finds no room there.
+  bool ahead = false;
 };
 
 // GETs the address over HTTP/1.0 and returns the body of whatever status

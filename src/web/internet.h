@@ -18,6 +18,14 @@ inline constexpr std::size_t kMaxPageBytes = std::size_t{256} << 20;
 // make a picture cost more memory than this, however large it says it is.
 inline constexpr std::size_t kMaxPictureBytes = std::size_t{32} << 20;
 
+// What the bodies of pictures fetched ahead of the one being written may
+// hold at once, together, whatever their categories: about fifty of the
+// platforms' pictures, which come at a few hundred kilobytes. A picture that
+// finds no room is fetched again when its turn comes, alone. Without it,
+// three categories of twelve pictures ahead could hold more than a
+// gigabyte.
+inline constexpr std::size_t kAheadBodyBudget = std::size_t{16} << 20;
+
 struct WebSettings {
   // How long connecting (name lookup included) may take.
   std::chrono::milliseconds connectTimeout{std::chrono::seconds(20)};

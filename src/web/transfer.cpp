@@ -60,7 +60,20 @@ class Session {
   std::array<std::mutex, kLockCount> locks_;
 };
 
+// The bytes the bodies fetched ahead hold, against kAheadBodyBudget.
+std::atomic<std::size_t> aheadBodyBytes = 0;
+
 }  // namespace
+
+namespace web_detail {
+
+// A body's share of the budget, given back when the body goes.
+struct BudgetShare {
+  std::size_t bytes = 0;
+  ~BudgetShare() { aheadBodyBytes -= bytes; }
+};
+
+}  // namespace web_detail
 
 void configureWeb(WebSettings settings) {
   SessionSettings& session = sessionSettings();
@@ -170,6 +183,7 @@ bool Transfer::beginHop() {
     failure_.clear();
     failureKind_ = FailureKind::none;
     bodyCut_ = false;
+    deferred_ = false;
   }
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
   if (left.count() <= 0) return fail(timeLimitReached(), FailureKind::timeOut);
@@ -211,6 +225,7 @@ bool Transfer::fail(std::string reason, FailureKind kind) {
 }
 
 std::string Transfer::describe(CURLcode code) const {
+  if (deferred_) return "no room for bodies fetched ahead";
   if (bodyCut_) return "larger than the limit of " + std::to_string(bodyLimit_) + " bytes";
   if (code == CURLE_ABORTED_BY_CALLBACK) return "stopped";
   if (code == CURLE_PARTIAL_FILE) {
@@ -222,6 +237,7 @@ std::string Transfer::describe(CURLcode code) const {
 }
 
 FailureKind Transfer::kindOf(CURLcode code) const {
+  if (deferred_) return FailureKind::deferred;
   if (bodyCut_) return FailureKind::tooLarge;
   switch (code) {
     case CURLE_ABORTED_BY_CALLBACK: return FailureKind::stopped;
@@ -299,22 +315,39 @@ std::size_t Transfer::onBody(char* data, std::size_t size, std::size_t count, vo
     transfer->bodyCut_ = true;
     return 0;  // ends the transfer with an error
   }
-  transfer->makeRoomFor(length);
+  if (!transfer->makeRoomFor(length)) return 0;  // ends the transfer with an error
   transfer->body_.insert(transfer->body_.end(), data, data + length);
   return length;
 }
 
 // Room for the announced length at once, up to the limit, so that a body
 // that comes as announced is never copied; a body without a length grows by
-// doubling, never past the limit.
-void Transfer::makeRoomFor(std::size_t length) {
+// doubling, never past the limit. A body held in the budget takes its room
+// from there first, and false when there is none.
+bool Transfer::makeRoomFor(std::size_t length) {
   std::size_t needed = body_.size() + length;
-  if (needed <= body_.capacity()) return;
+  if (needed <= body_.capacity()) return true;
   curl_off_t announced = -1;
   curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   std::size_t room = std::max(needed, 2 * body_.capacity());
   if (announced > 0 && static_cast<std::size_t>(announced) > room) room = static_cast<std::size_t>(announced);
-  body_.reserve(std::min(room, bodyLimit_));
+  room = std::min(room, bodyLimit_);
+  if (heldInBudget_ && !takeFromBudget(room - body_.capacity())) {
+    deferred_ = true;
+    return false;
+  }
+  body_.reserve(room);
+  return true;
+}
+
+bool Transfer::takeFromBudget(std::size_t bytes) {
+  std::size_t held = aheadBodyBytes.load();
+  do {
+    if (held + bytes > kAheadBodyBudget) return false;
+  } while (!aheadBodyBytes.compare_exchange_weak(held, held + bytes));
+  if (!budgetShare_) budgetShare_ = std::make_shared<BudgetShare>();
+  budgetShare_->bytes += bytes;
+  return true;
 }
 
 int Transfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

@@ -21,6 +21,8 @@ struct EasyDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
+struct BudgetShare;
+
 // A new handle of the session; empty when libcurl cannot make one.
 EasyHandle newEasyHandle();
 
@@ -40,6 +42,10 @@ class Transfer {
   void addHeader(std::string_view line);
   // The body is cut after this many bytes, which ends the transfer with an error.
   void setBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
+  // The body is held in the budget for bodies fetched ahead.
+  void holdInAheadBudget(bool held) { heldInBudget_ = held; }
+  // The budget share of the body, which goes with it.
+  std::shared_ptr<const void> takeBudgetShare() { return std::move(budgetShare_); }
   // The transfer ends with an error once the flag turns true.
   void setCancelFlag(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
   bool cancelled() const { return cancelled_ != nullptr && cancelled_->load(); }
@@ -83,7 +89,8 @@ class Transfer {
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
   static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-  void makeRoomFor(std::size_t length);
+  bool makeRoomFor(std::size_t length);
+  bool takeFromBudget(std::size_t bytes);
 
   CURL* handle_;
   CURLU* url_ = nullptr;
@@ -96,6 +103,9 @@ class Transfer {
   std::size_t bodyLimit_;
   const std::atomic<bool>* cancelled_ = nullptr;
   bool bodyCut_ = false;
+  bool heldInBudget_ = false;
+  bool deferred_ = false;  // no room in the budget
+  std::shared_ptr<BudgetShare> budgetShare_;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   std::string failure_;
   FailureKind failureKind_ = FailureKind::none;

@@ -286,6 +286,11 @@ class DownloadTest : public PipelineTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       response.set_content(pictureBytes(request.matches[1]), "image/jpeg");
     });
+    routes.Get("/mebibytes/([0-9]+)/(.+)", [](const httplib::Request& request, httplib::Response& response) {
+      std::string body = pictureBytes(request.matches[2]);
+      body.resize(std::stoul(request.matches[1]) << 20, 'm');
+      response.set_content(body, "image/jpeg");
+    });
     routes.Get("/slowly-missing.jpg", [](const httplib::Request&, httplib::Response& response) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       response.status = 404;
@@ -420,6 +425,26 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   EXPECT_EQ(failed[1].reason, "HTTP 503");
   EXPECT_TRUE(failed[2].reason.starts_with("Operation too slow")) << failed[2].reason;
   EXPECT_EQ(window->rowStatus(0), "下载结束：共4个文件，3个失败"_cp936);
+}
+
+// The pictures fetched ahead share one budget: while the first picture is
+// slow to come, the large ones after it do not all fit, and those that found
+// no room are fetched again in their turn, whole, and counted once.
+TEST_F(DownloadTest, PicturesFetchedAheadShareOneBudget) {
+  window->ticked = {.mainImages = true};
+  filled.title = "大图"_cp936;
+  filled.mainImageUrls = {"http://" + host + "/slow/first.jpg"};
+  for (int n = 2; n <= 8; ++n) filled.mainImageUrls.append("http://" + host + "/mebibytes/5/" + std::to_string(n));
+  download(kTmallLink);
+
+  EXPECT_EQ(window->rowStatus(0), kDone);
+  EXPECT_EQ(contentOf(itemFolder("大图") / u8"主图" / "1.jpg"), pictureBytes("first.jpg"));
+  for (int n = 2; n <= 8; ++n) {
+    EXPECT_EQ(fs::file_size(itemFolder("大图") / u8"主图" / (std::to_string(n) + ".jpg")), std::size_t{5} << 20);
+  }
+  std::size_t fetches = server.requests().size();
+  EXPECT_GT(fetches, 8u) << "every large picture found room ahead";
+  EXPECT_EQ(pipeline.progress().failedCount, 0);
 }
 
 // Asked for from a row: only the failed pictures are fetched again, but not

@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
   ganvor::app::Program program(dialogs, std::ranges::find(options.other, "--no-skin") == options.other.end());
   program.mainWindow().show();
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
+  QStringList pageFiles;
   for (const std::string& argument : options.other) {
-    if (!argument.starts_with("--")) program.mainWindow().openPageFile(QString::fromStdString(argument));
+    if (!argument.starts_with("--")) pageFiles.append(QString::fromStdString(argument));
   }
+  program.openPageFilesOnceRunning(pageFiles);
   return QApplication::exec();
 }

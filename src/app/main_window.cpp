@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/about_window.h"
@@ -315,7 +316,9 @@ bool MainWindow::takeDrop(QEvent* event, bool takesLinks) {
     linkBox_->setText(link);  // as if pasted
     return true;
   }
-  openPageFile(file);
+  // Once the drop has returned, so that the file manager is not held while
+  // the page is analysed.
+  QTimer::singleShot(0, this, [this, file] { openPageFile(file); });
   return true;
 }
 

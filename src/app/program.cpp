@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/artwork.h"
 #include "app/settings.h"
@@ -50,6 +51,12 @@ Program::Program(Dialogs& dialogs, bool skinned)
 Program::~Program() {
   mainWindow_.reset();
   pipeline_.reset();
+}
+
+void Program::openPageFilesOnceRunning(const QStringList& files) {
+  for (const QString& file : files) {
+    QTimer::singleShot(0, mainWindow_.get(), [this, file] { mainWindow_->openPageFile(file); });
+  }
 }
 
 bool Program::onMainWindowCreated() {

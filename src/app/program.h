@@ -27,6 +27,10 @@ class Program {
   // the notice check to its end. False when the notice page ends the program.
   bool onMainWindowCreated();
 
+  // Opens the page files as if dropped on the window, once the event loop
+  // runs: closing the window during their analysis then ends the program.
+  void openPageFilesOnceRunning(const QStringList& files);
+
  private:
   bool passNoticeCheck();
 

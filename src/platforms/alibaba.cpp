@@ -51,8 +51,7 @@ void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& /*offerAddress*/, c
   Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page,
                                         textBetween(page, "\"detailUrl\":\"", "\",\""), plausibleAddress);
   if (!descriptionAddress.empty()) {
-    if (!descriptionAddress.starts_with("http")) descriptionAddress = joinText({"http:", descriptionAddress});
-    Text description = descriptionText(pipeline, descriptionAddress);
+    Text description = descriptionText(pipeline, withScheme(descriptionAddress));
     collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
     orAlternates(pipeline, PageField::descriptionImages, description, task.detailImageUrls, plausibleAddresses);
   }

@@ -40,7 +40,7 @@ void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& /*itemAddress*/, cons
   Text config = textBetween(page, "var g_config = {", "</script>");
   task.shopName = unescapeUnicode(textBetween(config, "shopName         : '", "',"));
   pipeline.addTaskRow();
-  showPreviewOf(pipeline, joinText({"http:", textBetween(config, "pic              : '", "',")}));
+  showPreviewOf(pipeline, withScheme(textBetween(config, "pic              : '", "',")));
 
   Text gallery = replacePairs(textBetween(page, " auctionImages    : [\"", "\"]"), {{"\"", ""}});
   task.mainImageUrls = splitText(gallery, ",");

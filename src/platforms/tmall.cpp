@@ -22,7 +22,7 @@ Text sellingPassage(std::string_view page) {
 
 // The description page holds the description's image tags.
 void collectDescriptionImages(ItemPipeline& pipeline, const Text& descriptionAddress) {
-  Text description = descriptionText(pipeline, joinText({"http:", descriptionAddress}));
+  Text description = descriptionText(pipeline, withScheme(descriptionAddress));
   collectResponsively(pipeline, description, "src=\"", "\"", pipeline.task().detailImageUrls);
 }
 
@@ -30,7 +30,7 @@ void collectDescriptionImages(ItemPipeline& pipeline, const Text& descriptionAdd
 // lazily loaded images stand between lazyload=\" and \".
 void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddress) {
   int q = findText(customAreaAddress, "?");
-  Text base = joinText({"http:", leftText(customAreaAddress, q - 1)});
+  Text base = withScheme(leftText(customAreaAddress, q - 1));
   Text query = rightText(customAreaAddress, textLength(customAreaAddress) - q);
   Text data = postedDescriptionText(pipeline, base, query);
   collectResponsively(pipeline, data, "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
@@ -52,7 +52,7 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
   Text strip = textBetween(page, "<div class=\"tb-thumb-content\">", "</ul>");
   collectResponsively(pipeline, strip, "<img src=\"", "_60x60q90", task.mainImageUrls);
   orAlternates(pipeline, PageField::mainImages, page, task.mainImageUrls, plausibleAddresses);
-  showPreviewOf(pipeline, task.mainImageUrls.count() > 0 ? joinText({"http:", task.mainImageUrls.at(1)}) : Text());
+  showPreviewOf(pipeline, task.mainImageUrls.count() > 0 ? withScheme(task.mainImageUrls.at(1)) : Text());
 
   collectAttributeLines(pipeline, textBetween(page, "<p class=\"attr-list-hd tm-clear\">", "</ul>"),
                         task.attributeLines);

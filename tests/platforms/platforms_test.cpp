@@ -125,11 +125,11 @@ TEST_F(PlatformsTest, AFailedDescriptionServiceIsAFailedFile) {
   for (std::string answer : {"404", "500", "cut"}) {
     std::string reason = answer == "cut" ? "cut after 400 of" : "HTTP " + answer;
     std::string failing = fault + answer + ".jpg";
-    cases.push_back({"1001-tmall", "//desc.alicdn.com/sample/tmall/1001.htm", failing, "http:" + failing, reason});
-    cases.push_back({"1001-tmall", "//desc.alicdn.com/sample/custom/1001?", failing + "?", "http:" + failing, reason});
+    cases.push_back({"1001-tmall", "//desc.alicdn.com/sample/tmall/1001.htm", failing, "https:" + failing, reason});
+    cases.push_back({"1001-tmall", "//desc.alicdn.com/sample/custom/1001?", failing + "?", "https:" + failing, reason});
     cases.push_back(
         {"2004-taobao-2020", "//desc.alicdn.com/sample/taobao/2004.js", failing, "https:" + failing, reason});
-    cases.push_back({"3001-1688", "//desc.alicdn.com/sample/1688/3001.js", failing, "http:" + failing, reason});
+    cases.push_back({"3001-1688", "//desc.alicdn.com/sample/1688/3001.js", failing, "https:" + failing, reason});
   }
   cases.push_back(
       {"2001-taobao", "itemId=2001&", "itemId=2001404&", "http://hws.alicdn.com/json/item_imgs.htm", "HTTP 404"});

@@ -93,7 +93,7 @@ void reportFailedFiles(const std::vector<FailedFile>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  os::printUtf8ToConsole();
+  os::prepareConsole();
   os::catchStopRequests();
   std::string why;
   std::optional<CommandLine> command = parseCommandLine(os::utf8Arguments(argc, argv), why);

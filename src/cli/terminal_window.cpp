@@ -1,8 +1,7 @@
 #include "cli/terminal_window.h"
 
-#include <unistd.h>
-
 #include "os/codepage.h"
+#include "os/process.h"
 #include "text/cp936_literal.h"
 
 namespace ganvor {
@@ -22,7 +21,7 @@ std::string progressBar(const DownloadProgress& progress) {
 }  // namespace
 
 TerminalWindow::TerminalWindow(std::FILE* out, Categories ticked, Text directory)
-    : out_(out), onTerminal_(isatty(fileno(out)) == 1), ticked_(ticked), directory_(std::move(directory)) {}
+    : out_(out), onTerminal_(os::isConsole(out)), ticked_(ticked), directory_(std::move(directory)) {}
 
 void TerminalWindow::showMessage(std::string_view message) {
   refused_ = true;

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "os/codepage.h"
 
@@ -39,11 +40,55 @@ void hideFile(const fs::path& path) {
   DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
 }
+// Junctions and symbolic links alike are reparse points, and mingw-w64's
+// std::filesystem takes neither for a link: it would walk through both.
+bool isLink(const fs::path& path) {
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+// The link itself goes; what it points to is never touched.
+std::error_code removeLink(const fs::path& path) {
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (folder ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str())) return {};
+  return {static_cast<int>(::GetLastError()), std::system_category()};
+}
 #else
 int openNewFile(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 void removeFile(const fs::path& path) { ::unlink(path.c_str()); }
 void hideFile(const fs::path&) {}  // the dot in front of its name hides it
+bool isLink(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_symlink(fs::symlink_status(path, ignored));
+}
+std::error_code removeLink(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
+  return error;
+}
 #endif
+
+// Deletes the folder with everything in it, removing each link it meets
+// rather than entering it.
+std::error_code removeTree(const fs::path& path) {
+  if (isLink(path)) return removeLink(path);
+  std::error_code error;
+  fs::file_status status = fs::symlink_status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) return error;
+  if (!fs::exists(status)) return {};
+  if (fs::is_directory(status)) {
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(path, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+      entries.push_back(it->path());
+    }
+    if (error) return error;
+    for (const fs::path& entry : entries) {
+      if (std::error_code entryError = removeTree(entry)) return entryError;
+    }
+  }
+  fs::remove(path, error);
+  return error;
+}
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -159,9 +204,10 @@ bool pathExists(std::string_view localPath) {
 }
 
 PathKind pathKind(std::string_view localPath) {
+  fs::path path = nativePath(localPath);
+  if (isLink(path)) return PathKind::link;
   std::error_code ignored;
-  fs::file_status status = fs::symlink_status(nativePath(localPath), ignored);
-  if (fs::is_symlink(status)) return PathKind::link;
+  fs::file_status status = fs::symlink_status(path, ignored);
   if (fs::is_directory(status)) return PathKind::folder;
   return fs::exists(status) ? PathKind::file : PathKind::nothing;
 }
@@ -185,17 +231,15 @@ std::error_code createFolder(std::string_view localPath) {
 std::error_code createRealFolder(std::string_view localPath) {
   std::error_code error;
   fs::path folder = nativePath(localPath);
-  std::error_code ignored;  // a path where nothing stands is no error here
-  if (fs::is_symlink(fs::symlink_status(folder, ignored))) fs::remove(folder, error);
+  std::error_code ignored;
+  if (isLink(folder)) error = removeLink(folder);
   if (!error) fs::create_directory(folder, error);
   return fs::is_directory(fs::symlink_status(folder, ignored)) ? std::error_code() : folderError(folder, error);
 }
 
 std::error_code deleteFolderTree(std::string_view localPath) {
-  std::error_code error;
   fs::path folder = nativePath(localPath);
-  fs::remove_all(folder, error);
-  return throughFileReason(folder, error);
+  return throughFileReason(folder, removeTree(folder));
 }
 
 std::error_code writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,7 @@
 // The program's own command line and console.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,13 @@ namespace ganvor::os {
 // may not fit; there they come from the system's UTF-16 command line.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
-// Makes the console show the UTF-8 the program prints.
-void printUtf8ToConsole();
+// Makes the console show the UTF-8 the program prints and take the escapes
+// that redraw a line; the console gets its own settings back when the
+// program ends.
+void prepareConsole();
+
+// Whether the stream goes to a console, where a line may be redrawn.
+bool isConsole(std::FILE* stream);
 
 // From here on, the first request to stop the program (Ctrl+C or SIGTERM;
 // on Windows Ctrl+C, Ctrl+Break or the console closing) only marks it, for

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <fstream>
 
@@ -83,6 +86,40 @@ TEST_F(FileSystemTest, FoldersThatStandAfterwardsAreNoError) {
   EXPECT_FALSE(deleteFolderTree(local("nothing here")));
   EXPECT_FALSE(deleteFolderTree(local("新")));
   EXPECT_FALSE(pathExists(local("新")));
+}
+
+// A folder link made by the system itself, as a seller's tools make them;
+// false when the system makes none here.
+bool makeFolderLink(const fs::path& target, const fs::path& link) {
+#ifdef _WIN32
+  // std::filesystem makes no links on Windows.
+  return ::CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                               SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+#else
+  std::error_code error;
+  fs::create_directory_symlink(target, link, error);
+  return !error;
+#endif
+}
+
+// A folder link, a junction or symbolic link on Windows, is never walked
+// through: deleting a tree removes the link and keeps what it points to, and
+// a link where a folder must stand gives way to a real one.
+TEST_F(FileSystemTest, ALinkIsNeverWalkedThrough) {
+  fs::create_directories(root / "target" / "kept");
+  std::ofstream(root / "target" / "kept" / "file.jpg") << "keep";
+  fs::create_directories(root / "tree");
+  if (!makeFolderLink(root / "target", root / "tree" / "link")) GTEST_SKIP() << "the system here makes no folder link";
+  EXPECT_EQ(pathKind(local("tree/link")), PathKind::link);
+  EXPECT_FALSE(deleteFolderTree(local("tree")));
+  EXPECT_FALSE(fs::exists(root / "tree"));
+  EXPECT_EQ(contentOf(root / "target" / "kept" / "file.jpg"), "keep");
+
+  ASSERT_TRUE(makeFolderLink(root / "target", root / "item"));
+  EXPECT_FALSE(createRealFolder(local("item")));
+  EXPECT_EQ(pathKind(local("item")), PathKind::folder);
+  EXPECT_TRUE(fs::is_empty(root / "item"));
+  EXPECT_EQ(contentOf(root / "target" / "kept" / "file.jpg"), "keep");
 }
 
 TEST_F(FileSystemTest, ALinkGivesWayToARealFolder) {

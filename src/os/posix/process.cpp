@@ -1,5 +1,7 @@
 #include "os/process.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -15,7 +17,9 @@ void markStop(int) { stopping = true; }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
-void printUtf8ToConsole() {}  // terminals here take UTF-8 already
+void prepareConsole() {}  // terminals here take UTF-8 and the escapes already
+
+bool isConsole(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 // SA_RESETHAND puts the system's own action back for the second request.
 void catchStopRequests() {

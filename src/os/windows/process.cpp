@@ -2,9 +2,11 @@
 
 #include <windows.h>
 // after windows.h, which it builds on
+#include <io.h>
 #include <shellapi.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "os/codepage.h"
 
@@ -21,9 +23,17 @@ std::vector<std::string> utf8Arguments(int /*argc*/, char** /*argv*/) {
   return utf8;
 }
 
-void printUtf8ToConsole() { SetConsoleOutputCP(CP_UTF8); }
-
 namespace {
+
+// What the console had before, put back at the program's end.
+UINT ownCodePage = 0;
+DWORD ownModes[2] = {};
+constexpr DWORD kStreams[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+void restoreConsole() {
+  if (ownCodePage != 0) SetConsoleOutputCP(ownCodePage);
+  for (int i = 0; i < 2; ++i) SetConsoleMode(GetStdHandle(kStreams[i]), ownModes[i]);
+}
 
 std::atomic<bool> stopping = false;
 std::atomic<bool> handled = false;
@@ -39,6 +49,25 @@ BOOL WINAPI markStop(DWORD event) {
 }
 
 }  // namespace
+
+void prepareConsole() {
+  ownCodePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  for (int i = 0; i < 2; ++i) {
+    HANDLE console = GetStdHandle(kStreams[i]);
+    if (GetConsoleMode(console, &ownModes[i])) {
+      SetConsoleMode(console, ownModes[i] | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+  }
+  std::atexit(restoreConsole);
+}
+
+// _isatty is non-zero, not 1, for a console; and for the NUL device too, which is no console.
+bool isConsole(std::FILE* stream) {
+  DWORD mode = 0;
+  return _isatty(_fileno(stream)) != 0 &&
+         GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
 
 void catchStopRequests() { SetConsoleCtrlHandler(markStop, TRUE); }
 

@@ -130,7 +130,6 @@ void ItemPipeline::startDownloads() {
   task_.itemFolder =
       claimItemFolder(window_->downloadDirectory(), task_, itemMark(dispatchedPlatform_->name, task_.itemId));
   std::vector<DownloadJob> jobs = planDownloads(*dispatchedPlatform_, ticked, task_);
-  task_.totalCount = plannedDownloadCount(jobs);
   // A failed description service says itself why the detail pictures are missing.
   Categories missedOnThePage = ticked;
   missedOnThePage.detailImages = ticked.detailImages && failedDescriptions_.empty();

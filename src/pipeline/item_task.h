@@ -20,7 +20,6 @@ struct ItemTask {
   TextList detailImageUrls;
   TextList customAreaImageUrls;
   TextList attributeLines;
-  int totalCount = 0;  // files the ticked workers will write; the workers count them down on their own copy
   Text itemFolder;
 
   bool operator==(const ItemTask&) const = default;

@@ -89,12 +89,15 @@ TEST_F(FileSystemTest, FoldersThatStandAfterwardsAreNoError) {
 }
 
 // A folder link made by the system itself, as a seller's tools make them;
-// false when the system makes none here.
+// false when the system makes none here. Wine 8 answers that it made one,
+// but what stands there is no reparse point, and leads nowhere.
 bool makeFolderLink(const fs::path& target, const fs::path& link) {
 #ifdef _WIN32
   // std::filesystem makes no links on Windows.
-  return ::CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                               SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+  ::CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                        SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  DWORD attributes = ::GetFileAttributesW(link.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 #else
   std::error_code error;
   fs::create_directory_symlink(target, link, error);
@@ -109,7 +112,9 @@ TEST_F(FileSystemTest, ALinkIsNeverWalkedThrough) {
   fs::create_directories(root / "target" / "kept");
   std::ofstream(root / "target" / "kept" / "file.jpg") << "keep";
   fs::create_directories(root / "tree");
-  if (!makeFolderLink(root / "target", root / "tree" / "link")) GTEST_SKIP() << "the system here makes no folder link";
+  if (!makeFolderLink(root / "target", root / "tree" / "link")) {
+    GTEST_SKIP() << "the system here makes no folder link (wine 8 reports none as a reparse point)";
+  }
   EXPECT_EQ(pathKind(local("tree/link")), PathKind::link);
   EXPECT_FALSE(deleteFolderTree(local("tree")));
   EXPECT_FALSE(fs::exists(root / "tree"));

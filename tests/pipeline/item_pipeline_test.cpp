@@ -377,7 +377,7 @@ TEST_F(DownloadTest, EveryWorkerWritesItsFolderAndTheBusyStateEndsOnce) {
   ASSERT_EQ(texts.size(), 12u);
   EXPECT_EQ(std::ranges::count(texts, Text(kDone)), 1);
   EXPECT_EQ(texts.back(), kDone);
-  EXPECT_EQ(pipeline.task().totalCount, 12);
+  EXPECT_EQ(pipeline.progress().totalCount, 12);
   EXPECT_EQ(pipeline.progress().failedCount, 0);
 }
 

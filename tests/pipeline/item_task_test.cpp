@@ -32,7 +32,6 @@ TEST(ItemTask, ClearingForAnAnalysisKeepsOnlyTheIdentifier) {
                          &task.customAreaImageUrls, &task.attributeLines}) {
     list->append("x");
   }
-  task.totalCount = 3;
   task.clearAllButItemId();
   ItemTask expected;
   expected.itemId = "7";

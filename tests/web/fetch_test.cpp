@@ -255,8 +255,11 @@ TEST_F(SecureFetchTest, VerifiedServerAnswers) {
   testing::addFaultRoutes(server.routes(), stopping);
   server.start();
   routeTo("shop.test", server);
-  EXPECT_EQ(asText(fetchBytes("https://shop.test/item.htm?id=7")), "page at /item.htm");
-  EXPECT_EQ(asText(fetchBytes("https://shop.test/old")), "page at /new");
+  FetchResponse page = fetchResponse("https://shop.test/item.htm?id=7");
+  EXPECT_EQ(asText(page.body), "page at /item.htm") << page.failure;
+  FetchResponse moved = fetchResponse("https://shop.test/old");
+  EXPECT_EQ(asText(moved.body), "page at /new") << moved.failure;
+  ASSERT_FALSE(server.requests().empty());
   EXPECT_EQ(server.requests().front().version, "HTTP/1.0");
 }
 

@@ -23,7 +23,7 @@ struct Servers {
   testing::TestAuthority authority;
   testing::TestServer plain;
   testing::TestServer secure{authority.issue({kHost}, "shop")};
-  std::string body = std::string(100 * 1024, 'b');
+  std::string body = std::string(std::size_t{100} * 1024, 'b');
 
   Servers() {
     for (testing::TestServer* server : {&plain, &secure}) {

@@ -145,7 +145,7 @@ std::vector<std::string> cliCommand(const Route& route, const std::string& link,
   return command;
 }
 
-void ganvorCli(benchmark::State& state, Route (*route)(), std::vector<std::string> options) {
+void ganvorCli(benchmark::State& state, Route (*route)(), const std::vector<std::string>& options) {
   long peak = 0;
   for (auto _ : state) peak = peakOfRun(cliCommand(route(), sample::largeOffer().link, options));
   report(state, peak);

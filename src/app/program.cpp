@@ -71,19 +71,26 @@ bool Program::onMainWindowCreated() {
   return passNoticeCheck();  // on the way out the splash window goes
 }
 
+namespace {
+
+// The window shows the notice's message in a message box and opens its
+// addresses in the browser.
+class WindowNoticeShow : public NoticeShow {
+ public:
+  explicit WindowNoticeShow(Dialogs& dialogs) : dialogs_(dialogs) {}
+  void message(const Text& text) override { dialogs_.message(fromNotice(text)); }
+  void downloadAddress(const Text& address) override { openInBrowser(dialogs_, fromNotice(address)); }
+  void popupAddress(const Text& address) override { openInBrowser(dialogs_, fromNotice(address)); }
+
+ private:
+  Dialogs& dialogs_;
+};
+
+}  // namespace
+
 bool Program::passNoticeCheck() {
-  NoticeDecision notice = noticeCheck();
-  switch (notice.outcome) {
-    case NoticeDecision::Outcome::refuse: dialogs_.message(fromNotice(notice.message)); return false;
-    case NoticeDecision::Outcome::newerVersion:
-      dialogs_.message(fromNotice(notice.message));
-      openInBrowser(dialogs_, fromNotice(notice.address));
-      return false;
-    case NoticeDecision::Outcome::goOn:
-      if (!notice.address.empty()) openInBrowser(dialogs_, fromNotice(notice.address));
-      break;
-  }
-  return true;
+  WindowNoticeShow show(dialogs_);
+  return ganvor::passNoticeCheck(show);
 }
 
 }  // namespace ganvor::app

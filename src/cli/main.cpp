@@ -45,25 +45,21 @@ std::optional<std::string> readFile(const std::string& file) {
   return bytes;
 }
 
-// False when the notice page ends the program.
-bool passNoticeCheck(std::FILE* out) {
-  auto print = [out](std::string_view label, std::string_view gb18030) {
-    std::fprintf(out, "%s%s\n", std::string(label).c_str(), os::gb18030ToUtf8(gb18030).c_str());
-  };
-  NoticeDecision notice = noticeCheck();
-  switch (notice.outcome) {
-    case NoticeDecision::Outcome::refuse: print("信息：", notice.message); return false;
-    case NoticeDecision::Outcome::newerVersion:
-      print("信息：", notice.message);
-      print("下载地址：", notice.address);
-      return false;
-    case NoticeDecision::Outcome::goOn:
-      if (!notice.address.empty()) print("公告：", notice.address);
-      break;
+// The command line prints what the window would show, opening nothing.
+class PrintedNotice : public NoticeShow {
+ public:
+  explicit PrintedNotice(std::FILE* out) : out_(out) {}
+  void message(const Text& text) override { print("信息：", text); }
+  void downloadAddress(const Text& address) override { print("下载地址：", address); }
+  void popupAddress(const Text& address) override { print("公告：", address); }
+
+ private:
+  void print(std::string_view label, std::string_view gb18030) {
+    std::fprintf(out_, "%s%s\n", std::string(label).c_str(), os::gb18030ToUtf8(gb18030).c_str());
+    std::fflush(out_);
   }
-  std::fflush(out);
-  return true;
-}
+  std::FILE* out_;
+};
 
 // Prints the item's status texts until its last one, or until a request to
 // stop has ended its downloads.
@@ -119,7 +115,8 @@ int main(int argc, char** argv) {
   }
   configureWeb(command->web);
   std::FILE* progressOut = command->json ? stderr : stdout;
-  if (!passNoticeCheck(progressOut)) return 3;
+  PrintedNotice notice(progressOut);
+  if (!passNoticeCheck(notice)) return 3;
 
   auto window = std::make_shared<TerminalWindow>(progressOut, command->ticked,
                                                  command->directory.value_or(defaultDownloadDirectory()));

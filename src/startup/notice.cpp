@@ -42,6 +42,19 @@ NoticeDecision readNotice(const Bytes& body) {
           popup ? textBetween(page, "弹窗地址头：["_cp936, "]弹窗地址尾"_cp936) : Text()};
 }
 
-NoticeDecision noticeCheck() { return readNotice(fetchBytes(endpoints::noticePageAddress)); }
+bool passNoticeCheck(NoticeShow& show) {
+  NoticeDecision notice = readNotice(fetchBytes(endpoints::noticePageAddress));
+  switch (notice.outcome) {
+    case NoticeDecision::Outcome::refuse: show.message(notice.message); return false;
+    case NoticeDecision::Outcome::newerVersion:
+      show.message(notice.message);
+      show.downloadAddress(notice.address);
+      return false;
+    case NoticeDecision::Outcome::goOn:
+      if (!notice.address.empty()) show.popupAddress(notice.address);
+      break;
+  }
+  return true;
+}
 
 }  // namespace ganvor

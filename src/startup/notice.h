@@ -21,7 +21,17 @@ struct NoticeDecision {
 // Reads the fields of a notice page body as it came from the web (UTF-8).
 NoticeDecision readNotice(const Bytes& body);
 
-// Fetches the notice page and reads it.
-NoticeDecision noticeCheck();
+// How a front end shows what the notice page decides; every text GB18030.
+class NoticeShow {
+ public:
+  virtual ~NoticeShow() = default;
+  virtual void message(const Text& text) = 0;
+  virtual void downloadAddress(const Text& address) = 0;
+  virtual void popupAddress(const Text& address) = 0;
+};
+
+// The notice check with its outcome shown, the same for both front ends:
+// false when the notice page ends the program.
+bool passNoticeCheck(NoticeShow& show);
 
 }  // namespace ganvor

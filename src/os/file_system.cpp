@@ -46,12 +46,29 @@ bool isLink(const fs::path& path) {
   DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
+std::error_code lastSystemError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 // The link itself goes; what it points to is never touched.
 std::error_code removeLink(const fs::path& path) {
   DWORD attributes = ::GetFileAttributesW(path.c_str());
   bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (folder ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str())) return {};
-  return {static_cast<int>(::GetLastError()), std::system_category()};
+  return lastSystemError();
+}
+// With the system's own error: mingw-w64's std::filesystem turns a sharing
+// violation into "Input/output error".
+std::error_code renameOver(const fs::path& from, const fs::path& to) {
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  return lastSystemError();
+}
+std::string systemMessage(int code) {
+  wchar_t* text = nullptr;
+  DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string units(reinterpret_cast<const char16_t*>(text), length);
+  ::LocalFree(text);
+  while (!units.empty() && (units.back() == u'\r' || units.back() == u'\n' || units.back() == u'.')) units.pop_back();
+  return units.empty() ? "system error " + std::to_string(code) : fromUtf16(units, CodePage::utf8);
 }
 #else
 int openNewFile(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
@@ -64,6 +81,11 @@ bool isLink(const fs::path& path) {
 std::error_code removeLink(const fs::path& path) {
   std::error_code error;
   fs::remove(path, error);
+  return error;
+}
+std::error_code renameOver(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
   return error;
 }
 #endif
@@ -183,6 +205,13 @@ fs::path nativePath(std::string_view localPath) {
   return utf8Path(utf8);
 }
 
+std::string errorMessage(std::error_code error) {
+#ifdef _WIN32
+  if (error.category() == std::system_category()) return systemMessage(error.value());
+#endif
+  return error.message();
+}
+
 bool isOneName(std::string_view utf8Name) {
   bool dots = utf8Name == "." || utf8Name == "..";
   bool dropped = !utf8Name.empty() && kDroppedAtTheEnd.find(utf8Name.back()) != std::string_view::npos;
@@ -253,7 +282,7 @@ std::error_code writeFile(std::string_view localPath, std::span<const std::uint8
     if (error != std::errc::file_exists) break;
   }
   if (error) return throughFileReason(final, error);
-  fs::rename(temporary, final, error);
+  error = renameOver(temporary, final);
   std::error_code ignored;
   if (error) fs::remove(temporary, ignored);
   return error;

@@ -66,6 +66,11 @@ std::error_code deleteFolderTree(std::string_view localPath);
 // nothing left behind, when the file could not be written whole.
 std::error_code writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes);
 
+// What went wrong, as the system words it, in UTF-8: on Windows the
+// system's own message, such as the sharing violation of a picture open in a
+// viewer, rather than the C library's nearest errno.
+std::string errorMessage(std::error_code error);
+
 // Whether the file manager shows a file. A name that starts with a dot is
 // hidden already on POSIX systems; Windows hides a file by its attribute.
 enum class Visibility { shown, hidden };

@@ -24,7 +24,7 @@ Text jobFolder(const DownloadJob& job) {
 
 Outcome outcomeOf(std::error_code error) {
   if (!error) return {};
-  return {utf8ToLocal(error.message()), FailureKind::write};
+  return {utf8ToLocal(os::errorMessage(error)), FailureKind::write};
 }
 
 // Sleeps the pause, or less when a stop comes; false on a stop.

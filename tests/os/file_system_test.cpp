@@ -78,6 +78,31 @@ TEST_F(FileSystemTest, ANewFileIsNewOrNothingChanges) {
 #endif
 }
 
+// A picture open in a viewer, which shares it with no writer: the write fails
+// with the system's own words for it (access denied, as Windows and wine
+// answer the replacement of a file in use), not with the C library's
+// "Input/output error".
+TEST_F(FileSystemTest, AFileInUseFailsWithTheSystemsOwnWords) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX systems let a file open elsewhere be replaced";
+#else
+  std::ofstream(root / u8"图.jpg") << "open in a viewer";
+  HANDLE viewer = ::CreateFileW((root / u8"图.jpg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  std::error_code error = writeFile(local("图.jpg"), kBytes);
+  ::CloseHandle(viewer);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error.category(), std::system_category());
+  EXPECT_EQ(error.value(), ERROR_ACCESS_DENIED);
+  std::string message = errorMessage(error);
+  EXPECT_NE(message, "Input/output error");
+  EXPECT_NE(message.find("ccess"), std::string::npos) << message;
+  EXPECT_FALSE(message.ends_with("\n") || message.ends_with(".")) << message;
+  EXPECT_EQ(contentOf(root / u8"图.jpg"), "open in a viewer");
+  EXPECT_EQ(treeOf(root), std::vector<std::string>{"图.jpg"});  // no temporary file stays behind
+#endif
+}
+
 TEST_F(FileSystemTest, FoldersThatStandAfterwardsAreNoError) {
   EXPECT_FALSE(createFolder(local("新")));
   EXPECT_FALSE(createFolder(local("新")));  // already there

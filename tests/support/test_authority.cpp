@@ -1,5 +1,6 @@
 #include "support/test_authority.h"
 
+#include <openssl/bn.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -34,6 +35,24 @@ Key newKey() {
   return key;
 }
 
+// Whether both numbers of the certificate's ECDSA signature take their full
+// 32 bytes. Wine's certificate chain (crypt32 over GnuTLS) rejects a
+// signature whose r or s is shorter as not valid (error mask 0x8), which one
+// signature in about a hundred is; Windows itself takes them.
+bool wholeSignature(const X509* certificate) {
+  const ASN1_BIT_STRING* signature = nullptr;
+  X509_get0_signature(&signature, nullptr, certificate);
+  const unsigned char* der = ASN1_STRING_get0_data(signature);
+  ECDSA_SIG* numbers = d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature));
+  if (numbers == nullptr) return false;
+  const BIGNUM* r = nullptr;
+  const BIGNUM* s = nullptr;
+  ECDSA_SIG_get0(numbers, &r, &s);
+  bool whole = BN_num_bytes(r) == 32 && BN_num_bytes(s) == 32;
+  ECDSA_SIG_free(numbers);
+  return whole;
+}
+
 void addExtension(X509* certificate, X509* issuer, int nid, const std::string& value) {
   X509V3_CTX context;
   X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
@@ -59,7 +78,14 @@ Certificate newCertificate(const std::string& commonName, EVP_PKEY* key, X509* i
   X509_set_issuer_name(self, issuer != nullptr ? X509_get_subject_name(issuer) : name);
   X509_set_pubkey(self, key);
   for (const auto& [nid, value] : extensions) addExtension(self, issuer != nullptr ? issuer : self, nid, value);
-  require(X509_sign(self, issuer != nullptr ? issuerKey : key, EVP_sha256()) > 0, "sign a certificate");
+  // Each signing draws new numbers, so a whole signature comes at once but for
+  // about one time in a hundred.
+  EVP_PKEY* signer = issuer != nullptr ? issuerKey : key;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    require(X509_sign(self, signer, EVP_sha256()) > 0, "sign a certificate");
+    if (wholeSignature(self)) return certificate;
+  }
+  require(false, "sign a certificate with a whole signature");
   return certificate;
 }
 

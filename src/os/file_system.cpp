@@ -227,10 +227,7 @@ std::string oneName(std::string_view utf8Name) {
   return namesADevice(name) ? "_" + name : name;
 }
 
-bool pathExists(std::string_view localPath) {
-  std::error_code error;
-  return fs::exists(fs::symlink_status(nativePath(localPath), error));
-}
+bool pathExists(std::string_view localPath) { return pathKind(localPath) != PathKind::nothing; }
 
 PathKind pathKind(std::string_view localPath) {
   fs::path path = nativePath(localPath);

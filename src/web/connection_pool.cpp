@@ -45,7 +45,7 @@ class ConnectionPool {
   // A pool that could not be made, or whose thread could not start, fails
   // every fetch with the reason at once.
   void handOver(std::unique_ptr<PooledFetch> fetch) {
-    if (!unusable_.empty()) return fetch->response.set_value(web_detail::failedFetch(unusable_, FailureKind::other));
+    if (!unusable_.empty()) return fail(*fetch, unusable_);
     {
       std::lock_guard lock(lock_);
       handedOver_.push_back(std::move(fetch));
@@ -133,7 +133,7 @@ class ConnectionPool {
     if (!fetch->transfer->beginHop()) return answer(*fetch, false);
     CURL* handle = fetch->handle.get();
     if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
-      return fetch->response.set_value(web_detail::failedFetch("no room in the connection pool", FailureKind::other));
+      return fail(*fetch, "no room in the connection pool");
     }
     running_.emplace(handle, std::move(fetch));
   }

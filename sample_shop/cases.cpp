@@ -37,6 +37,7 @@ ServedBody servedBody(const fs::path& folder, const std::string& line) {
     }
     if (option.starts_with("cut-at=")) cutAt = option.substr(7);
     if (option.starts_with("redirect-to=")) served.page.redirectTo = option.substr(12);
+    if (option == "to-the-close") served.page.endsAtClose = true;
   }
   if (!cutAt.empty()) served.page.breaksAfter = served.page.body.find(cutAt);
   return served;

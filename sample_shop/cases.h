@@ -2,13 +2,15 @@
 //   link          the link a seller pastes
 //   serves        one line per body the shop serves for the case:
 //                   METHOD HOST/TARGET FILE CONTENT-TYPE [cut-at=TEXT] [behind-script=BYTES]
-//                                                        [redirect-to=ADDRESS]
+//                                                        [redirect-to=ADDRESS] [to-the-close]
 //                 TARGET is the path with its query, or for a POST with its
 //                 body in place of the query; FILE, raw bytes in the
 //                 platform's encoding, is named from the case's folder;
 //                 cut-at breaks the connection where the text first stands,
 //                 behind-script puts a script comment of that many bytes in
-//                 front of the body, redirect-to answers with a redirect there
+//                 front of the body, redirect-to answers with a redirect there,
+//                 to-the-close sends the body without a length and ends it by
+//                 closing the connection, over HTTPS without TLS's close_notify
 //   saved.htm     a page the seller saved from the browser and opens instead
 //                 of the link's page (then the link, when given, is the one
 //                 in the link box)
@@ -38,6 +40,7 @@ struct Page {
   std::string contentType;
   std::size_t breaksAfter = 0;  // the connection breaks after this many bytes; 0: the whole page goes out
   std::string redirectTo;       // when set, the answer is a redirect there
+  bool endsAtClose = false;     // no length: the connection closed, without TLS's close_notify, ends it
 };
 
 struct ServedBody {

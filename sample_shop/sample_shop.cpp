@@ -50,6 +50,17 @@ void sendBroken(httplib::Response& response, const std::string& body, std::size_
                                 });
 }
 
+// A body without a length, in pieces, that ends with the connection closed:
+// after TLS's close_notify, or without it, as many servers close.
+void sendToTheClose(httplib::Response& response, std::string body, const std::string& type, bool notified) {
+  response.set_content_provider(type, [body = std::move(body), notified](std::size_t offset, httplib::DataSink& sink) {
+    if (offset < body.size())
+      return sink.write(body.data() + offset, std::min<std::size_t>(1000, body.size() - offset));
+    if (notified) sink.done();
+    return notified;  // a provider that gives up has the server close at once
+  });
+}
+
 // A gigabyte of picture, sent as fast as the client takes it, with its length
 // announced or without.
 void sendHuge(httplib::Response& response, bool announced) {
@@ -167,6 +178,8 @@ void SampleShop::answer(const httplib::Request& request, httplib::Response& resp
       response.set_redirect(page->redirectTo);
     } else if (page->breaksAfter > 0) {
       sendBroken(response, page->body, page->breaksAfter, page->contentType);
+    } else if (page->endsAtClose) {
+      sendToTheClose(response, page->body, page->contentType, false);
     } else {
       response.set_content(page->body, page->contentType);
     }
@@ -186,16 +199,8 @@ bool SampleShop::answerFault(const std::string& fault, httplib::Response& respon
     sendBroken(response, picture("cut.jpg"), 400, "image/jpeg");
   } else if (fault == "redirect.jpg") {
     response.set_redirect("/sample/redirected.jpg");
-  } else if (fault == "unsized.jpg") {
-    std::string body = picture("unsized.jpg");
-    response.set_content_provider("image/jpeg", [body](std::size_t offset, httplib::DataSink& sink) {
-      if (offset >= body.size()) {
-        sink.done();
-      } else {
-        sink.write(body.data() + offset, std::min<std::size_t>(1000, body.size() - offset));
-      }
-      return true;
-    });
+  } else if (fault == "unsized.jpg" || fault == "unnotified.jpg") {
+    sendToTheClose(response, picture(fault), "image/jpeg", fault == "unsized.jpg");
   } else if (fault == "huge.jpg" || fault == "huge-unsized.jpg") {
     sendHuge(response, fault == "huge.jpg");
   } else if (fault == "slow.jpg") {

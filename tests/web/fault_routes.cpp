@@ -35,9 +35,13 @@ void addFaultRoutes(httplib::Server& server, const std::atomic<bool>& stopping) 
       return true;
     });
   });
-  server.Get("/unsized", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+  // With ?abrupt, the body's end is the connection closed without TLS's
+  // close_notify, as many servers end an answer without a length.
+  server.Get("/unsized", [](const httplib::Request& request, httplib::Response& response) {
+    bool abrupt = request.has_param("abrupt");
+    response.set_content_provider("text/plain", [abrupt](std::size_t offset, httplib::DataSink& sink) {
       if (offset >= kLargeBody.size()) {
+        if (abrupt) return false;
         sink.done();
       } else {
         std::size_t piece = std::min<std::size_t>(7000, kLargeBody.size() - offset);

@@ -1,8 +1,9 @@
 // The routes of a test server that answers every way a page or picture
 // fetch meets: a missing page, a redirect, one to another scheme, any status
 // (/status/N, with ?retry-after=VALUE its Retry-After), a large body, a cut
-// body, a body without a length, a stall and a trickle; every other path
-// answers "page at PATH".
+// body, a body without a length (with ?abrupt ending without TLS's
+// close_notify), a stall and a trickle; every other path answers "page at
+// PATH".
 #pragma once
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "support/test_authority.h"
 #include "support/test_server.h"
 #include "text/cp936_literal.h"
+#include "web/connection_pool.h"
 #include "web/fault_routes.h"
 #include "web/internet.h"
 
@@ -261,6 +262,31 @@ TEST_F(SecureFetchTest, VerifiedServerAnswers) {
   EXPECT_EQ(asText(moved.body), "page at /new") << moved.failure;
   ASSERT_FALSE(server.requests().empty());
   EXPECT_EQ(server.requests().front().version, "HTTP/1.0");
+}
+
+// A body is whole when it ended as the server ended it, as browsers take it:
+// a body without a length ends at the close, with TLS's close_notify or
+// without; one that falls short of its length is cut. Pages and pictures
+// alike, on every system.
+TEST_F(SecureFetchTest, ABodyWithoutALengthEndsWhereTheServerClosesTheConnection) {
+  TestServer server(trusted);
+  std::atomic<bool> stopping{false};
+  testing::addFaultRoutes(server.routes(), stopping);
+  server.start();
+  routeTo("shop.test", server);
+  struct Case {
+    std::string target;
+    bool whole;
+  };
+  for (const Case& c : {Case{"/unsized", true}, Case{"/unsized?abrupt", true}, Case{"/cut", false}}) {
+    for (const FetchResponse& response :
+         {fetchResponse("https://shop.test" + c.target), fetchInPool("https://shop.test" + c.target).get()}) {
+      EXPECT_EQ(response.complete, c.whole) << c.target << ": " << response.failure;
+      if (c.whole) {
+        EXPECT_EQ(asText(response.body), testing::kLargeBody) << c.target;
+      }
+    }
+  }
 }
 
 TEST_F(SecureFetchTest, CertificateFailuresGiveNothing) {

@@ -1,0 +1,1 @@
+var desc='<p><img src="https://img.alicdn.com/sample/b2006-d1.jpg"><img src="https://img.alicdn.com/sample/b2006-d2.png"></p>';

@@ -225,29 +225,15 @@ void MainWindow::setRowFailures(int row, const QStringList& failures) {
 }
 
 void MainWindow::postRowStatus(int row, const QString& status) {
-  post([this, row, status] { setRowStatus(row, status); });
+  postedChanges_.post([this, row, status] { setRowStatus(row, status); });
 }
 
 void MainWindow::postRowFailures(int row, const QStringList& failures) {
-  post([this, row, failures] { setRowFailures(row, failures); });
-}
-
-// The changes travel in our own queue, under our own lock, and the posted
-// call carries no data: the hand-over between the threads is one that every
-// tool can see, and the call never waits for the user-interface thread.
-void MainWindow::post(std::function<void()> change) {
-  std::lock_guard lock(postedLock_);
-  postedChanges_.push_back(std::move(change));
-  if (postedChanges_.size() == 1) QMetaObject::invokeMethod(this, "makePostedChanges", Qt::QueuedConnection);
+  postedChanges_.post([this, row, failures] { setRowFailures(row, failures); });
 }
 
 void MainWindow::makePostedChanges() {
-  std::deque<std::function<void()>> posted;
-  {
-    std::lock_guard lock(postedLock_);
-    posted.swap(postedChanges_);
-  }
-  for (const std::function<void()>& change : posted) change();
+  for (const std::function<void()>& change : postedChanges_.takeAll()) change();
 }
 
 QMenu* MainWindow::rowMenu(int row) {

@@ -4,13 +4,12 @@
 #pragma once
 
 #include <QWidget>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "app/dialogs.h"
+#include "frontend/status_queue.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -93,7 +92,6 @@ class MainWindow : public QWidget {
  private:
   // Makes every change posted so far; on the user-interface thread.
   Q_INVOKABLE void makePostedChanges();
-  void post(std::function<void()> change);
   QString existingItemFolder(int row) const;
   // With takesLinks, a dragged link is taken too, not only a file.
   bool takeDrop(QEvent* event, bool takesLinks);
@@ -110,8 +108,11 @@ class MainWindow : public QWidget {
   QCheckBox* categoryBoxes_[4] = {};
   QTreeWidget* taskList_ = nullptr;
   PictureBox* preview_ = nullptr;
-  std::mutex postedLock_;
-  std::deque<std::function<void()>> postedChanges_;  // under postedLock_
+  // The changes travel in our own queue, so the hand-over between the
+  // threads is one that every tool can see; the posted call that wakes the
+  // user-interface thread carries no data.
+  StatusQueue<std::function<void()>> postedChanges_{
+      [this] { QMetaObject::invokeMethod(this, "makePostedChanges", Qt::QueuedConnection); }};
 };
 
 // The fonts of the window definition, with the same design standing in where the face is missing.

@@ -35,21 +35,10 @@ int TerminalWindow::addTaskRow(const TaskRow& row) {
 }
 
 // With the progress lock held: queue the text and return at once.
-void TerminalWindow::setRowStatus(int, Text status) {
-  {
-    std::lock_guard lock(lock_);
-    statusTexts_.push_back(std::move(status));
-  }
-  statusArrived_.notify_one();
-}
+void TerminalWindow::setRowStatus(int, Text status) { statusTexts_.post(std::move(status)); }
 
 int TerminalWindow::printStatusTexts(std::chrono::milliseconds wait, const DownloadProgress& progress) {
-  std::deque<Text> texts;
-  {
-    std::unique_lock lock(lock_);
-    statusArrived_.wait_for(lock, wait, [this] { return !statusTexts_.empty(); });
-    texts.swap(statusTexts_);
-  }
+  std::deque<Text> texts = statusTexts_.takeAll(wait);
   for (const Text& text : texts) {
     std::string utf8 = os::localToUtf8(text);
     if (!onTerminal_) {

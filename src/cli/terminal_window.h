@@ -4,12 +4,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <string>
 
+#include "frontend/status_queue.h"
 #include "pipeline/item_pipeline.h"
 
 namespace ganvor {
@@ -52,10 +50,7 @@ class TerminalWindow : public ItemWindow {
   bool refused_ = false;
   Text message_;
   int rows_ = 0;
-
-  std::mutex lock_;
-  std::condition_variable statusArrived_;
-  std::deque<Text> statusTexts_;
+  StatusQueue<Text> statusTexts_;
 };
 
 }  // namespace ganvor

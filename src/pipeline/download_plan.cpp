@@ -58,6 +58,26 @@ Text fileExtension(ExtensionRule rule, const Text& address) {
   return ".jpg";
 }
 
+// Whether the text, read from `at` on, starts with a picture's extension.
+std::size_t pictureExtensionAt(std::string_view text, std::size_t at) {
+  for (std::string_view extension : {".jpeg", ".jpg", ".png", ".gif", ".webp", ".bmp"}) {
+    std::string_view here = text.substr(at, extension.size());
+    if (std::ranges::equal(here, extension,
+                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+      return extension.size();
+    }
+  }
+  return 0;
+}
+
+// "X.search.jpg", "X.summ.jpg" and "X.310x310.jpg" are 1688's sizes of "X.jpg".
+bool isDerivedSize(std::string_view part) {
+  if (part == "search" || part == "summ") return true;
+  std::size_t cross = part.find('x');
+  return cross != std::string_view::npos && cross > 0 && cross + 1 < part.size() &&
+         part.find_first_not_of("0123456789x") == std::string_view::npos;
+}
+
 Text fetchedAddress(FetchRule rule, const Text& address) {
   bool prefixed = rule == FetchRule::withHttpPrefix || (rule == FetchRule::fixUp && leftText(address, 4) != "http");
   return prefixed ? joinText({"http:", address}) : address;
@@ -84,7 +104,7 @@ DownloadJob planPictureJob(const PictureRule& rule, const ItemTask& task, Catego
   DownloadJob job{task.itemFolder, Text(rule.subFolder), {}, category};
   const TextList& list = task.*rule.list;
   for (int n = 1; n <= list.count(); ++n) {
-    Text address = rule.listedAddress ? rule.listedAddress(task, list.at(n)) : list.at(n);
+    Text address = originalPictureAddress(rule.listedAddress ? rule.listedAddress(task, list.at(n)) : list.at(n));
     Text name = fileName(fileStem(rule.naming, task, n), fileExtension(rule.extension, address));
     job.files.push_back({std::move(name), fetchedAddress(rule.fetch, address), std::nullopt});
   }
@@ -111,6 +131,34 @@ std::vector<DownloadJob> planDownloads(const Platform& platform, const Categorie
 int plannedDownloadCount(const std::vector<DownloadJob>& jobs) {
   return std::accumulate(jobs.begin(), jobs.end(), 0,
                          [](int sum, const DownloadJob& job) { return sum + static_cast<int>(job.files.size()); });
+}
+
+Text originalPictureAddress(std::string_view address) {
+  std::string_view path = address.substr(0, address.find('?'));
+  if (path.size() < address.size()) {
+    std::string_view query = address.substr(path.size() + 1);
+    bool processing =
+        query.starts_with("imageMogr2/") || query.starts_with("imageView2/") || query.starts_with("x-oss-process=");
+    if (!processing) return Text(address);
+  }
+  // In the last segment, everything after the first picture extension that
+  // an underscore follows is a derived size or format.
+  std::size_t name = path.rfind('/') + 1;
+  for (std::size_t dot = path.find('.', name); dot != std::string_view::npos; dot = path.find('.', dot + 1)) {
+    std::size_t length = pictureExtensionAt(path, dot);
+    if (length > 0 && path.substr(dot + length).starts_with("_")) {
+      path = path.substr(0, dot + length);
+      break;
+    }
+  }
+  std::size_t last = path.rfind('.');
+  std::size_t before =
+      last == std::string_view::npos || last <= name ? std::string_view::npos : path.rfind('.', last - 1);
+  if (before != std::string_view::npos && before >= name && pictureExtensionAt(path, last) > 0 &&
+      isDerivedSize(path.substr(before + 1, last - before - 1))) {
+    return joinText({path.substr(0, before), path.substr(last)});
+  }
+  return Text(path);
 }
 
 Text imageExtension(std::string_view address) {

@@ -39,6 +39,13 @@ std::vector<DownloadJob> planDownloads(const Platform& platform, const Categorie
 // Every planned file counts once, downloaded or not.
 int plannedDownloadCount(const std::vector<DownloadJob>& jobs);
 
+// The address of the original picture behind a derived one: the image
+// stores serve sizes and formats of a picture under its address with a
+// suffix ("X.png_60x60q90.jpg", "X.jpg_.webp", 1688's "X.search.jpg" and
+// "X.310x310.jpg" for "X.jpg") or with a processing query
+// ("?imageMogr2/..."). Other addresses stay as they are.
+Text originalPictureAddress(std::string_view address);
+
 // The extension of an address as the shell finds it: from its last "." to
 // its end, a "." before a later backslash or space not counting; empty when
 // there is none.

@@ -70,22 +70,27 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   task_.clearAllButItemId();
   failedDescriptions_.clear();
   if (std::optional<Text> page = itemPage(item.address, savedPage)) {
+    pageData_ = PageData(*page);
     dispatchedPlatform_->analyse(*this, item.address, *page);
+    pageData_ = PageData();
     startDownloads();
   }
 }
 
 // A page that arrived with an error status can still show where it came
-// from; one that names no sign is gone when the server says so.
+// from; one that names no sign is gone when the server says so. Saved pages
+// and fetched ones alike may come in either charset: the platforms serve
+// today's pages in UTF-8.
 std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::optional<Bytes>& savedPage) {
   const Platform& platform = *dispatchedPlatform_;
   FetchResponse response;
   if (savedPage) {
-    response.body = inPageCharset(*savedPage, platform.pageCharset);
+    response.body = *savedPage;
     response.finalAddress = itemAddress;
   } else {
     response = fetchResponsively(*this, [this, &itemAddress] { return fetchPage_(itemAddress); });
   }
+  response.body = inPageCharset(response.body, platform.pageCharset);
   Text page = response.succeeded() || savedPage ? platform.readPage(response.body) : Text();
   PageVerdict verdict = judgeItemPage(platform.signs, response.finalAddress, page);
   if (verdict == PageVerdict::item && !savedPage && !response.succeeded()) {

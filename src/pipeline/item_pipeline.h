@@ -11,6 +11,7 @@
 #include "pipeline/download_workers.h"
 #include "pipeline/item_task.h"
 #include "pipeline/item_window.h"
+#include "pipeline/page_data.h"
 #include "pipeline/page_verdict.h"
 #include "pipeline/platform.h"
 #include "text/text.h"
@@ -50,6 +51,8 @@ class ItemPipeline {
   const ItemTask& task() const { return task_; }
   ItemWindow& window() { return *window_; }
   const Platform& platform() const { return *dispatchedPlatform_; }
+  // The data blocks of the page being analysed.
+  PageData& pageData() { return pageData_; }
   // The row of the current item, reading "正在分析", with the record's shop
   // and title as a person reads them; from here on the record holds them so.
   void addTaskRow();
@@ -108,6 +111,7 @@ class ItemPipeline {
   Text dispatchedAddress_;
   PageVerdict verdict_ = PageVerdict::item;
   ItemTask task_;
+  PageData pageData_;                           // while an analyser runs
   std::vector<FailedFile> failedDescriptions_;  // of the item being analysed
   std::vector<Text> listedItemIds_;             // the item of each task-list row, in row order
   int currentRow_ = -1;

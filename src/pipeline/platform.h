@@ -47,16 +47,40 @@ enum class PageField {
   descriptionImages,
 };
 
+// The data a script of the page assigns, as today's pages carry their item:
+// in the script that holds `script`, the value that follows `value`, read
+// with a JSON parser up to its own end.
+struct DataBlock {
+  std::string_view script;
+  std::string_view value;
+};
+
+// Where a field stands in a data block. The path's steps, separated by "/":
+// a key, an index, "*" for every element of an array, "*[key]" for every
+// element that holds a non-empty key, and "**" for the first object at any
+// depth that holds the next step's key. A string gives itself, a number its
+// digits, an array of strings its strings joined by spaces. With
+// `lineValue`, the path reaches objects instead, and each gives the line
+// "NAME: VALUE" of its `lineName` and `lineValue`.
+struct DataCut {
+  const DataBlock* block = nullptr;
+  std::string_view path{};
+  std::string_view lineName{};
+  std::string_view lineValue{};
+};
+
 // One more way to cut a field, for a page shape the first markers miss.
 // Within the block between blockStart and blockEnd (the whole text when
 // blockStart is empty), the text between start and end, or for a list every
-// such text; or, with a pattern, its captures.
+// such text; or, with a pattern, its captures; or, with a data cut, the
+// values it reaches in the page's data, whatever text the field is cut from.
 struct AlternateCut {
   std::string_view blockStart{};
   std::string_view blockEnd{};
   std::string_view start{};
   std::string_view end{};
   std::string_view pattern{};  // for the regular-expression matcher; start and end are then unused
+  DataCut data{};              // when it names a block, the rest is unused
 };
 
 // The other ways to each field, tried in order when the first gives nothing

@@ -7,9 +7,10 @@
 namespace ganvor {
 
 // The page in the charset the platform writes its pages in. Browsers often
-// store a page as UTF-8 while it still declares the charset it came in, so
-// the bytes themselves decide: valid UTF-8 with a byte of 0x80 or more is
-// UTF-8, anything else with such a byte is code page 936.
+// store a page as UTF-8 while it still declares the charset it came in, and
+// the platforms serve today's pages in UTF-8, so the bytes themselves
+// decide: valid UTF-8 with a byte of 0x80 or more is UTF-8, anything else
+// with such a byte is code page 936.
 Bytes inPageCharset(const Bytes& page, PageCharset charset);
 
 // The item link a saved page names: its canonical address, then its own

@@ -68,30 +68,48 @@ ItemLink alibabaItemLink(std::string_view link) {
   return found;
 }
 
+// Today's desktop layout: window.context is what a function makes of the
+// page's data, which it is handed as its second argument; each part of the
+// offer stands in a component of its own.
+constexpr DataBlock kOfferContext{.script = "window.context=", .value = "(window.contextPath,"};
+
+constexpr AlternateCut inOfferContext(std::string_view path) { return {.data = {&kOfferContext, path}}; }
+
 // The desktop layout of 2020: the title in its heading, the company with
 // decimal references, the gallery's data, the attribute table, the variants
 // in the SKU properties (named before their picture), and a description
-// script whose image tags carry their address first.
+// script whose image tags carry their address first. Then today's desktop
+// layout, whose variants keep their names only where they have a picture.
 const Alternates kAlibabaAlternates{
-    {PageField::title, {{.start = "<h1 class=\"d-title\">", .end = "</h1>"}}},
-    {PageField::shopName, {{.start = "<div class=\"company-name\" title=\"", .end = "\""}}},
-    {PageField::mainImages, {{.start = "\"original\":\"", .end = "\""}}},
-    {PageField::preview, {{.start = "\"preview\":\"", .end = "\""}}},
+    {PageField::title,
+     {{.start = "<h1 class=\"d-title\">", .end = "</h1>"}, inOfferContext("result/data/**/tempModel/offerTitle")}},
+    {PageField::shopName,
+     {{.start = "<div class=\"company-name\" title=\"", .end = "\""},
+      inOfferContext("result/data/**/tempModel/companyName")}},
+    {PageField::mainImages,
+     {{.start = "\"original\":\"", .end = "\""}, inOfferContext("result/data/gallery/fields/offerImgList/*")}},
+    {PageField::preview,
+     {{.start = "\"preview\":\"", .end = "\""}, inOfferContext("result/data/gallery/fields/offerImgList/0")}},
     {PageField::featureNames,
      {{.blockStart = "id=\"mod-detail-attributes\"",
        .blockEnd = "</table>",
        .start = "<td class=\"de-feature\">",
-       .end = "</td>"}}},
+       .end = "</td>"},
+      inOfferContext("result/data/**/featureAttributes/*/name")}},
     {PageField::featureValues,
      {{.blockStart = "id=\"mod-detail-attributes\"",
        .blockEnd = "</table>",
        .start = "<td class=\"de-value\">",
-       .end = "</td>"}}},
+       .end = "</td>"},
+      inOfferContext("result/data/**/featureAttributes/*/value")}},
     {PageField::attributeImages,
-     {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\"imageUrl\":\"([^\"]*)\""}}},
+     {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\"imageUrl\":\"([^\"]*)\""},
+      inOfferContext("result/data/**/skuModel/skuProps/*/value/*[imageUrl]/imageUrl")}},
     {PageField::attributeNames,
-     {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\\{\"name\":\"([^\"]*)\",\"imageUrl\":"}}},
-    {PageField::descriptionAddress, {{.start = "data-tfs-url=\"", .end = "\""}}},
+     {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\\{\"name\":\"([^\"]*)\",\"imageUrl\":"},
+      inOfferContext("result/data/**/skuModel/skuProps/*/value/*[imageUrl]/name")}},
+    {PageField::descriptionAddress,
+     {{.start = "data-tfs-url=\"", .end = "\""}, inOfferContext("result/data/description/fields/detailUrl")}},
     {PageField::descriptionImages, {{.start = "src=\\\"", .end = "\\\""}}},
 };
 

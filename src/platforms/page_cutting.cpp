@@ -25,8 +25,12 @@ const std::vector<AlternateCut>& alternatesOf(ItemPipeline& pipeline, PageField 
   return found == alternates.end() ? none : found->second;
 }
 
-// Every value the cut finds in the text, in order.
+// Every value the cut finds in the text, or in the page's data, in order.
 void collectOnce(ItemPipeline& pipeline, const AlternateCut& cut, std::string_view text, TextList& found) {
+  if (cut.data.block) {
+    found = pipeline.pageData().values(cut.data);
+    return;
+  }
   Text block;
   if (!cut.blockStart.empty()) text = block = textBetween(text, cut.blockStart, cut.blockEnd);
   if (cut.pattern.empty()) {

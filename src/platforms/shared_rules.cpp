@@ -28,6 +28,35 @@ PageSigns alibabaGroupSigns(std::vector<std::string_view> goneInPage) {
           .gone = {.inAddress = {"/noitem.htm"}, .inPage = std::move(goneInPage)}};
 }
 
+namespace {
+
+constexpr DataBlock kDetailAppState{.script = "window.__ICE_APP_CONTEXT__", .value = "var b = "};
+
+constexpr AlternateCut inDetailApp(std::string_view path) { return {.data = {&kDetailAppState, path}}; }
+
+}  // namespace
+
+Alternates withDetailAppFields(Alternates own) {
+  const Alternates detailApp{
+      {PageField::title, {inDetailApp("loaderData/home/data/res/item/title")}},
+      {PageField::shopName,
+       {inDetailApp("loaderData/home/data/res/seller/shopName"),
+        inDetailApp("loaderData/home/data/res/componentsVO/storeCardVO/shopName")}},
+      {PageField::mainImages, {inDetailApp("loaderData/home/data/res/item/images/*")}},
+      {PageField::preview, {inDetailApp("loaderData/home/data/res/item/images/0")}},
+      // Only the variants with a picture, so that each name stays with its picture.
+      {PageField::attributeNames, {inDetailApp("loaderData/home/data/res/skuBase/props/*/values/*[image]/name")}},
+      {PageField::attributeImages, {inDetailApp("loaderData/home/data/res/skuBase/props/*/values/*[image]/image")}},
+      {PageField::attributeLines,
+       {{.data = {&kDetailAppState, "loaderData/home/data/res/componentsVO/extensionInfoVO/infos/*/items/*", "title",
+                  "text"}}}},
+      {PageField::descriptionImages,
+       {{.pattern = "<img[^>]*\\sclass=\"descV8-singleImage-image[^\"]*\"[^>]*\\ssrc=\"([^\"]*)\""}}},
+  };
+  for (const auto& [field, cuts] : detailApp) own[field].insert(own[field].end(), cuts.begin(), cuts.end());
+  return own;
+}
+
 constexpr std::string_view kMainImagesFolder = "主图"_cp936;
 constexpr std::string_view kDetailImagesFolder = "详情图"_cp936;
 

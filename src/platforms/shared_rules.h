@@ -28,6 +28,13 @@ PageSigns alibabaGroupSigns(std::vector<std::string_view> goneInPage);
 // Every item of a list, whatever it carries before its content.
 inline constexpr AlternateCut kEveryListItem{.pattern = "<li(?:\\s[^>]*)?>(.*?)</li>"};
 
+// Taobao's and Tmall's detail application of today, the same on both hosts:
+// the script that fills window.__ICE_APP_CONTEXT__ assigns the state first,
+// and the item stands in it under loaderData.home.data.res. The alternates
+// add its fields after their own, and the description a browser rendered
+// into a saved page.
+Alternates withDetailAppFields(Alternates own);
+
 // The picture workers most platforms share, and their folders.
 extern const std::string_view kMainImagesFolder;    // "主图"
 extern const std::string_view kDetailImagesFolder;  // "详情图"

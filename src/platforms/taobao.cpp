@@ -27,8 +27,11 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   }
   if (images.count() > 0) return;
   Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page, Text(), plausibleAddress);
-  if (descriptionAddress.empty()) return;
-  Text description = descriptionText(pipeline, withScheme(descriptionAddress));
+  // Today's page names no service: its scripts load the description, which
+  // only a page saved from the browser holds.
+  Text fetched;
+  std::string_view description = page;
+  if (!descriptionAddress.empty()) description = fetched = descriptionText(pipeline, withScheme(descriptionAddress));
   orAlternates(pipeline, PageField::descriptionImages, description, images, plausibleAddresses);
   dropSpacers(images);
 }
@@ -36,20 +39,26 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
 void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& /*itemAddress*/, const Text& page) {
   ItemTask& task = pipeline.task();
   task.sellerId = textBetween(page, "userid=", ";\">");
-  task.title = textBetween(page, "<h3 class=\"tb-main-title\" data-title=\"", "\">");
+  task.title = orAlternate(pipeline, PageField::title, page,
+                           textBetween(page, "<h3 class=\"tb-main-title\" data-title=\"", "\">"), plausibleName);
   Text config = textBetween(page, "var g_config = {", "</script>");
-  task.shopName = unescapeUnicode(textBetween(config, "shopName         : '", "',"));
+  task.shopName = orAlternate(pipeline, PageField::shopName, page,
+                              unescapeUnicode(textBetween(config, "shopName         : '", "',")), plausibleName);
   pipeline.addTaskRow();
-  showPreviewOf(pipeline, withScheme(textBetween(config, "pic              : '", "',")));
+  showPreviewOf(pipeline, withScheme(orAlternate(pipeline, PageField::preview, page,
+                                                 textBetween(config, "pic              : '", "',"), plausibleAddress)));
 
   Text gallery = replacePairs(textBetween(page, " auctionImages    : [\"", "\"]"), {{"\"", ""}});
   task.mainImageUrls = splitText(gallery, ",");
+  orAlternates(pipeline, PageField::mainImages, page, task.mainImageUrls, plausibleAddresses);
   task.sellingPoints = textBetween(page, "<p class=\"tb-subtitle\">", "</p>");
   collectDescriptionImages(pipeline, page);
 
   Text selector = textBetween(page, "shortcut-label=\"挑选宝贝\""_cp936, "</i>加入购物车"_cp936);
   regexCollect(selector, "style=#引号background:url.(.*)_30x30.jpg"_cp936, task.attributeImageUrls);
+  orAlternates(pipeline, PageField::attributeImages, selector, task.attributeImageUrls, plausibleAddresses);
   regexCollect(selector, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
+  orAlternates(pipeline, PageField::attributeNames, selector, task.attributeNames, plausibleNames);
   collectAttributeLines(pipeline, textBetween(page, "<ul class=\"attributes-list\">", "</ul>"), task.attributeLines);
 }
 
@@ -72,13 +81,13 @@ Text imageStoreAddress(const ItemTask& task, const Text& entry) {
 
 // Pages of 2017 and 2020 name no description list; their configuration
 // names the description script for either protocol, and the script holds
-// the description's image tags.
-const Alternates kTaobaoAlternates{
+// the description's image tags. Then today's detail application.
+const Alternates kTaobaoAlternates = withDetailAppFields({
     {PageField::attributeLines, {kEveryListItem}},
     {PageField::descriptionAddress, {{.pattern = "descUrl\\s*:[^']*'http:'[^']*'[^']*'[^']*'([^']*)'"}}},
     {PageField::descriptionImages,
      {{.blockStart = "var desc='", .blockEnd = "';", .pattern = "<img[^>]*\\ssrc=\"([^\"]*)\""}}},
-};
+});
 
 const PictureRule kDescriptionImages{.subFolder = kDetailImagesFolder,
                                      .list = &ItemTask::detailImageUrls,

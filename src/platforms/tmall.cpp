@@ -39,12 +39,14 @@ void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddre
 void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Text& page) {
   ItemTask& task = pipeline.task();
   if (findText(itemAddress, endpoints::tmallSupermarketItemHost) != -1) {
-    task.title = textBetween(page, "\"title\":\"", "\",\"");
+    task.title =
+        orAlternate(pipeline, PageField::title, page, textBetween(page, "\"title\":\"", "\",\""), plausibleName);
     task.shopName = "天猫超市"_cp936;
   } else {
     task.title = orAlternate(pipeline, PageField::title, page,
                              textBetween(page, "<meta name=\"keywords\" content=\"", "\"/>"), plausibleName);
-    task.shopName = textBetween(page, "，请进入"_cp936, "的"_cp936);
+    task.shopName = orAlternate(pipeline, PageField::shopName, page, textBetween(page, "，请进入"_cp936, "的"_cp936),
+                                plausibleName);
     task.sellingPoints = sellingPassage(page);
   }
   pipeline.addTaskRow();
@@ -58,6 +60,7 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
                         task.attributeLines);
   Text sku = textBetween(page, "<div class=\"tb-sku\">", "</i>加入购物车"_cp936);
   regexCollect(sku, "style=#引号background:url.(.*)_40x40q90.jpg"_cp936, task.attributeImageUrls);
+  orAlternates(pipeline, PageField::attributeImages, sku, task.attributeImageUrls, plausibleAddresses);
   regexCollect(sku, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
   orAlternates(pipeline, PageField::attributeNames, sku, task.attributeNames, plausibleNames);
 
@@ -69,6 +72,11 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
   // A page that names no service has no description to fetch.
   if (!descriptionAddress.empty()) collectDescriptionImages(pipeline, descriptionAddress);
   if (!customAreaAddress.empty()) collectCustomAreaImages(pipeline, customAreaAddress);
+  // Today's page names no service: its scripts load the description, which
+  // only a page saved from the browser holds.
+  if (task.detailImageUrls.count() == 0) {
+    orAlternates(pipeline, PageField::descriptionImages, page, task.detailImageUrls, plausibleAddresses);
+  }
   dropSpacers(task.detailImageUrls);
 }
 
@@ -97,8 +105,9 @@ const PictureRule kCustomAreaImages{kDetailImagesFolder, &ItemTask::customAreaIm
 // Pages as Tmall served them over the years: saved keywords tags that end
 // in ">, the thumbnails without their wrapper (2017), the address object
 // further inside its object (2020), swatches with more attributes before
-// their name, and list items that share a line.
-const Alternates kTmallAlternates{
+// their name, and list items that share a line; then today's detail
+// application.
+const Alternates kTmallAlternates = withDetailAppFields({
     {PageField::title, {{.start = "<meta name=\"keywords\" content=\"", .end = "\""}}},
     {PageField::mainImages,
      {{.blockStart = "<ul id=\"J_UlThumb\"", .blockEnd = "</ul>", .start = "<img src=\"", .end = "_60x60q90"}}},
@@ -108,7 +117,7 @@ const Alternates kTmallAlternates{
       {.pattern = "<li data-value=\"[^\"]*\" title=\"([^\"]*)\""}}},
     {PageField::descriptionAddress, {{.start = "\"descUrl\":\"", .end = "\""}}},
     {PageField::customAreaAddress, {{.start = "\"fetchDcUrl\":\"", .end = "\""}}},
-};
+});
 
 }  // namespace
 

@@ -25,6 +25,29 @@ TEST(ImageExtension, FollowsTheShellRule) {
   for (const auto& [address, extension] : cases) EXPECT_EQ(imageExtension(address), extension) << address;
 }
 
+TEST(OriginalPictureAddress, DropsWhatTheImageStoresDeriveFromTheOriginal) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"https://img.alicdn.com/imgextra/i1/22/O1CN01a.jpg", "https://img.alicdn.com/imgextra/i1/22/O1CN01a.jpg"},
+      {"https://img.alicdn.com/i1/O1CN01a.jpg_.webp", "https://img.alicdn.com/i1/O1CN01a.jpg"},
+      {"//img.alicdn.com/i1/TB1a.png_60x60q90.jpg", "//img.alicdn.com/i1/TB1a.png"},
+      {"//img.alicdn.com/i1/TB1a.GIF_460x460Q90.jpg_.webp", "//img.alicdn.com/i1/TB1a.GIF"},
+      {"https://cbu01.alicdn.com/img/ibank/O1CN01b_!!22-0-cib.search.jpg",
+       "https://cbu01.alicdn.com/img/ibank/O1CN01b_!!22-0-cib.jpg"},
+      {"https://cbu01.alicdn.com/img/ibank/O1CN01b_!!22-0-cib.310x310.jpg_.webp",
+       "https://cbu01.alicdn.com/img/ibank/O1CN01b_!!22-0-cib.jpg"},
+      {"https://img.pddpic.com/g/p1.jpeg?imageMogr2/thumbnail/400x/format/webp", "https://img.pddpic.com/g/p1.jpeg"},
+      {"https://h/p.jpg?x-oss-process=image/resize,w_200", "https://h/p.jpg"},
+      // A query that asks for something else, and names that only look derived, stay.
+      {"https://h/p.jpg_60x60.jpg?sign=1", "https://h/p.jpg_60x60.jpg?sign=1"},
+      {"https://h/photo_1.jpg", "https://h/photo_1.jpg"},
+      {"https://h/a.2.jpg", "https://h/a.2.jpg"},
+      {"https://h/v1.2x3/a.jpg", "https://h/v1.2x3/a.jpg"},
+      {"https://h.jpg_x/a", "https://h.jpg_x/a"},
+      {"", ""},
+  };
+  for (const auto& [address, original] : cases) EXPECT_EQ(originalPictureAddress(address), original) << address;
+}
+
 TEST(PlanPictureJob, AttributeImagesTakeTheirCleanedNamesOrTheirNumbers) {
   const PictureRule variants{"属性图"_cp936, &ItemTask::attributeImageUrls, Naming::attributeName,
                              ExtensionRule::jpgInAnyCase, FetchRule::fixUp};

@@ -1,0 +1,153 @@
+#include "pipeline/page_data.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "os/codepage.h"
+
+namespace ganvor {
+
+// Objects keep their keys in the page's order, so lists come as they stand.
+using Json = nlohmann::ordered_json;
+
+struct PageData::Block {
+  std::optional<Json> data;
+};
+
+namespace {
+
+using Steps = std::vector<std::string_view>;
+
+Steps stepsOf(std::string_view path) {
+  Steps steps;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    if (slash != 0) steps.push_back(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return steps;
+}
+
+// The value that follows the block's opening in the script that names it,
+// parsed up to its own end, whatever the script does after it.
+std::optional<Json> readBlock(std::string_view page, const DataBlock& where) {
+  std::size_t named = page.find(where.script);
+  if (named == std::string_view::npos) return std::nullopt;
+  std::size_t scriptStart = page.rfind("<script", named);
+  std::size_t scriptEnd = page.find("</script", named);
+  if (scriptStart == std::string_view::npos) scriptStart = 0;
+  std::string_view script = page.substr(scriptStart, scriptEnd - scriptStart);
+  std::size_t value = script.find(where.value);
+  if (value == std::string_view::npos) return std::nullopt;
+  std::istringstream utf8(os::localToUtf8(script.substr(value + where.value.size())));
+  Json data;
+  try {
+    utf8 >> data;
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  }
+  return data;
+}
+
+bool isIndex(std::string_view step) {
+  return !step.empty() && step.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool holdsNonEmpty(const Json& node, std::string_view key) {
+  if (!node.is_object()) return false;
+  auto found = node.find(key);
+  return found != node.end() && !found->is_null() &&
+         !(found->is_string() && found->get_ref<const std::string&>().empty());
+}
+
+// The first object, in the page's order and at any depth, that holds the key.
+const Json* firstHolding(const Json& root, std::string_view key) {
+  std::vector<const Json*> pending{&root};
+  while (!pending.empty()) {
+    const Json* node = pending.back();
+    pending.pop_back();
+    if (node->is_object() && node->contains(key)) return node;
+    if (node->is_structured()) {
+      for (auto child = node->rbegin(); child != node->rend(); ++child) pending.push_back(&*child);
+    }
+  }
+  return nullptr;
+}
+
+// Every node the steps reach from the node, in the page's order.
+void walk(const Json& node, const Steps& steps, std::size_t next, std::vector<const Json*>& reached) {
+  if (next == steps.size()) {
+    reached.push_back(&node);
+    return;
+  }
+  std::string_view step = steps[next];
+  if (step == "**") {
+    if (next + 1 == steps.size()) return;
+    if (const Json* holder = firstHolding(node, steps[next + 1])) walk(*holder, steps, next + 1, reached);
+  } else if (step.starts_with("*")) {
+    std::string_view needed = step.size() > 3 ? step.substr(2, step.size() - 3) : std::string_view();
+    if (!node.is_array()) return;
+    for (const Json& element : node) {
+      if (needed.empty() || holdsNonEmpty(element, needed)) walk(element, steps, next + 1, reached);
+    }
+  } else if (node.is_array() && isIndex(step)) {
+    std::size_t index = std::stoul(std::string(step));
+    if (index < node.size()) walk(node[index], steps, next + 1, reached);
+  } else if (node.is_object()) {
+    auto found = node.find(step);
+    if (found != node.end()) walk(*found, steps, next + 1, reached);
+  }
+}
+
+// A value as the seller reads it, or nothing for a value that is no text.
+std::optional<Text> textOf(const Json& value) {
+  if (value.is_string()) return os::utf8ToLocal(value.get_ref<const std::string&>());
+  if (value.is_number_integer()) return value.dump();
+  if (!value.is_array() || value.empty()) return std::nullopt;
+  Text joined;
+  for (const Json& part : value) {
+    if (!part.is_string()) return std::nullopt;
+    if (!joined.empty()) joined += ' ';
+    joined += os::utf8ToLocal(part.get_ref<const std::string&>());
+  }
+  return joined;
+}
+
+std::optional<Text> lineOf(const Json& object, const DataCut& cut) {
+  if (!object.is_object() || !object.contains(cut.lineName) || !object.contains(cut.lineValue)) return std::nullopt;
+  std::optional<Text> name = textOf(object.at(cut.lineName));
+  std::optional<Text> value = textOf(object.at(cut.lineValue));
+  if (!name || !value) return std::nullopt;
+  return joinText({*name, ": ", *value});
+}
+
+}  // namespace
+
+PageData::PageData() = default;
+PageData::PageData(std::string_view page) : page_(page) {}
+PageData::~PageData() = default;
+PageData::PageData(PageData&&) noexcept = default;
+PageData& PageData::operator=(PageData&&) noexcept = default;
+
+const PageData::Block& PageData::block(const DataBlock& where) {
+  std::unique_ptr<Block>& known = blocks_[&where];
+  if (!known) known = std::make_unique<Block>(Block{readBlock(page_, where)});
+  return *known;
+}
+
+TextList PageData::values(const DataCut& cut) {
+  TextList found;
+  const Block& data = block(*cut.block);
+  if (!data.data) return found;
+  std::vector<const Json*> reached;
+  walk(*data.data, stepsOf(cut.path), 0, reached);
+  for (const Json* node : reached) {
+    std::optional<Text> value = cut.lineValue.empty() ? textOf(*node) : lineOf(*node, cut);
+    if (value) found.append(*value);
+  }
+  return found;
+}
+
+}  // namespace ganvor

@@ -198,6 +198,15 @@ Transfer::HopEnd Transfer::endHop(CURLcode result) {
   // (the connection, a stall) are seconds long.
   bool deadlinePassed = deadline_ - std::chrono::steady_clock::now() < std::chrono::milliseconds(50);
   if (result == CURLE_OPERATION_TIMEDOUT && deadlinePassed) return failedHop(timeLimitReached(), FailureKind::timeOut);
+  if (metStaleConnections(result)) {
+    // libcurl tried the kept connections in turn, every one of them closed
+    // by the server in a way that looked alive until a request went out on
+    // it; the request goes once more, on a connection of its own.
+    staleRetried_ = true;
+    curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+    ++hop_;
+    return HopEnd::redirected;
+  }
   if (result != CURLE_OK) return failedHop(describe(result), kindOf(result));
   char* location = nullptr;
   curl_easy_getinfo(handle_, CURLINFO_REDIRECT_URL, &location);
@@ -207,6 +216,15 @@ Transfer::HopEnd Transfer::endHop(CURLcode result) {
   }
   ++hop_;
   return HopEnd::redirected;
+}
+
+bool Transfer::metStaleConnections(CURLcode result) const {
+  if (staleRetried_ || (result != CURLE_SEND_ERROR && result != CURLE_RECV_ERROR)) return false;
+  long newConnections = -1;
+  long headerBytes = -1;
+  curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &newConnections);
+  curl_easy_getinfo(handle_, CURLINFO_HEADER_SIZE, &headerBytes);
+  return newConnections == 0 && headerBytes == 0;
 }
 
 std::string Transfer::timeLimitReached() const {

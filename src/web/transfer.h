@@ -83,6 +83,9 @@ class Transfer {
   bool fail(std::string reason, FailureKind kind);
   HopEnd failedHop(std::string reason, FailureKind kind);
   std::string timeLimitReached() const;
+  // Whether the hop failed on kept connections that the server had closed:
+  // nothing came back, and no connection of its own was made.
+  bool metStaleConnections(CURLcode result) const;
   std::string describe(CURLcode code) const;
   FailureKind kindOf(CURLcode code) const;
 
@@ -100,6 +103,7 @@ class Transfer {
   std::chrono::seconds timeLimit_;
   std::chrono::steady_clock::time_point deadline_;  // set when the first hop begins
   long hop_ = 0;
+  bool staleRetried_ = false;
   std::size_t bodyLimit_;
   const std::atomic<bool>* cancelled_ = nullptr;
   bool bodyCut_ = false;

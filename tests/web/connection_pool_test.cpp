@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -135,6 +136,29 @@ TEST(ConnectionPool, ServersThatKeepNoConnectionStillAnswerEveryFetch) {
   }
   EXPECT_EQ(closing.requests().size(), 12u);
   EXPECT_EQ(refusing.requests().size(), 12u);
+}
+
+// The server closes kept connections once they have idled for a second,
+// after TLS's close_notify, which leaves each looking alive to libcurl until
+// a request goes out on it. The fetch after such a pause still comes.
+TEST(ConnectionPool, KeptConnectionsTheServerClosedDoNotFailTheNextFetch) {
+  testing::TestAuthority authority;
+  TestServer server(authority.issue({"img.test"}, "shop"));
+  std::atomic<bool> stopping{false};
+  testing::addFaultRoutes(server.routes(), stopping);
+  server.start();
+  WebSettings settings;
+  settings.connectTo.push_back("img.test:443:127.0.0.1:" + std::to_string(server.port()));
+  settings.certificateAuthorityFile = authority.certificateFile().string();
+  configureWeb(settings);
+  for (const FetchResponse& response : fetchAllAtOnce(numberedAddresses("https://img.test", 4 * kConnectionsPerHost))) {
+    ASSERT_TRUE(response.succeeded()) << response.failure;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // for the server to close every connection
+  FetchResponse after = fetchInPool("https://img.test/after.jpg").get();
+  configureWeb(WebSettings{});
+  EXPECT_TRUE(after.succeeded()) << after.failure;
+  EXPECT_EQ(asText(after.body), "page at /after.jpg");
 }
 
 // A server that speaks nothing but HTTP/2 answers every fetch, as many as

@@ -127,7 +127,7 @@ Platform alibabaPlatform() {
           .mainImages = {kMainImages},
           .attributeImages = {kAttributeImages},
           .detailImages = {kDetailImages},
-          .hosts = {alibabaOfferHost, alibabaMobileOfferHost},
+          .hosts = {alibabaOfferHost, alibabaMobileOfferHost, "itemcdn.tmall.com"},
           .exampleLink = "https://detail.1688.com/offer/3001.html?spm=a26"};
 }
 

@@ -40,6 +40,13 @@ void collectOnce(ItemPipeline& pipeline, const AlternateCut& cut, std::string_vi
   }
 }
 
+// A value of the page's data is the page's own text, never a cut that ran
+// on into markup, so it only has to read as something: a title may quote.
+bool readAsSomething(const TextList& values) {
+  return values.count() > 0 &&
+         std::ranges::all_of(values, [](const Text& value) { return !textAsRead(value).empty(); });
+}
+
 Text answerText(ItemPipeline& pipeline, const Text& address, const std::function<FetchResponse()>& fetch) {
   FetchResponse response = fetchResponsively(pipeline, fetch);
   if (response.succeeded()) return bytesToText(response.body);
@@ -106,7 +113,7 @@ void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text
   for (const AlternateCut& cut : alternatesOf(pipeline, field)) {
     TextList found;
     collectOnce(pipeline, cut, text, found);
-    if (plausible(found)) {
+    if (cut.data.block ? readAsSomething(found) : plausible(found)) {
       list = found;
       return;
     }

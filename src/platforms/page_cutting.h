@@ -41,7 +41,8 @@ Text orAlternate(ItemPipeline& pipeline, PageField field, std::string_view text,
                  bool (*plausible)(std::string_view));
 
 // The same for a list: it is replaced by the first list of the alternates
-// that is plausible, and stays as it is when none is.
+// that is plausible, and stays as it is when none is. Values from the page's
+// data need only read as something.
 void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text, TextList& list,
                   const std::function<bool(const TextList&)>& plausible);
 

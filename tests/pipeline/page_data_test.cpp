@@ -70,7 +70,7 @@ TEST(PageData, PathsReachTheValuesInThePagesOrder) {
 TEST(PageData, ABlockThatDoesNotParseGivesNothing) {
   const std::string pages[] = {
       "<html><p>no state at all</p></html>",
-      "<script>window.__STATE__ = {};</script>",               // named, without the assignment
+      "<script>window.__STATE__ = {};</script>",             // named, without the assignment
       "<script>var b = {\"res\":{\"item\":{\"title\":\"杯",  // cut in the middle
       "<script>var b = {\"res\":{\"item\":{\"title\":\"杯\"}}",
       "<script>var b = {res: {item: {title: 'x'}}}; window.__STATE__ = b;</script>",  // not JSON

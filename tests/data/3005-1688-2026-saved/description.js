@@ -1,0 +1,1 @@
+var offer_details={"content":"<div><p><img src=\"https://img.alicdn.com/sample/a3005-d1.jpg\" alt=\"\"/><img src=\"https://img.alicdn.com/sample/a3005-d2.png\"/></p></div>"};

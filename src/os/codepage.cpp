@@ -224,7 +224,8 @@ bool isWellFormedUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> utf8ToGb18030(std::string_view utf8) {
-  // GB18030 has every character, so only malformed input can fail.
+  // Only malformed input fails. A character the converter cannot carry
+  // (glibc's GB18030 maps some private-use characters to none) becomes "?".
   if (!isWellFormedUtf8(utf8)) return std::nullopt;
   return convertLeniently(utf8, Encoding::utf8, Encoding::gb18030);
 }

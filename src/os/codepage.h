@@ -39,7 +39,8 @@ std::string utf8ToLocal(std::string_view utf8);
 // The notice page's texts, GB18030 (a superset of code page 936), for the screen.
 std::string gb18030ToUtf8(std::string_view gb18030);
 
-// Strict conversion: any invalid or incomplete UTF-8 sequence gives nothing at all.
+// Strict about its input: any invalid or incomplete UTF-8 sequence gives
+// nothing at all. A character the converter cannot carry becomes "?".
 std::optional<std::string> utf8ToGb18030(std::string_view utf8);
 
 // Whether the bytes are UTF-8 throughout: no malformed or incomplete sequence.

@@ -42,12 +42,28 @@ TEST(ReadNotice, VersionDecidesWithItsTolerance) {
       {fields("1", "是", ""), Outcome::goOn, "", ""},
       {fields("1", "是 ", "https://x.test/popup"), Outcome::goOn, "", ""},
       {fields("1", "否", "https://x.test/popup"), Outcome::goOn, "", ""},
+      {fields("1", "是", "https://x.test/公告"), Outcome::goOn, "", "https://x.test/公告"},
   };
   for (const Case& c : cases) {
     NoticeDecision decision = readNotice(page(c.body));
     EXPECT_EQ(decision.outcome, c.outcome) << c.body;
     EXPECT_EQ(os::gb18030ToUtf8(decision.message), c.message) << c.body;
-    EXPECT_EQ(decision.address, c.address) << c.body;
+    EXPECT_EQ(os::gb18030ToUtf8(decision.address), c.address) << c.body;
+  }
+}
+
+// A character the conversion cannot carry would open another address: "?"
+// turns the path into a query. The address opened is the page's own, or
+// none. glibc's GB18030 has no mapping for the private-use U+E791; Windows'
+// carries it.
+TEST(ReadNotice, AnAddressIsOpenedAsThePageWritesItOrNotAtAll) {
+  const std::string written = "https://x.test/p\uE791q";
+  for (const std::string& body : {fields("1", "是", written), "版本头：[2]版本尾 下载头：[" + written + "]下载尾"}) {
+    std::string opened = os::gb18030ToUtf8(readNotice(page(body)).address);
+    EXPECT_TRUE(opened.empty() || opened == written) << opened;
+#ifndef _WIN32
+    EXPECT_EQ(opened, "");
+#endif
   }
 }
 

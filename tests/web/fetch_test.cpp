@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "support/raw_server.h"
@@ -232,7 +233,10 @@ class SecureFetchTest : public ::testing::Test {
     delete authority;
     authority = nullptr;
   }
-  void TearDown() override { configureWeb(WebSettings{}); }
+  void TearDown() override {
+    stopping = true;
+    configureWeb(WebSettings{});
+  }
 
   void routeTo(const std::string& host, const TestServer& target) {
     WebSettings settings;
@@ -240,6 +244,18 @@ class SecureFetchTest : public ::testing::Test {
     settings.certificateAuthorityFile = authority->certificateFile().string();
     configureWeb(settings);
   }
+
+  // A server with the trusted certificate and the fault routes, reached as shop.test.
+  const TestServer& startFaultServer() {
+    faultServer = std::make_unique<TestServer>(trusted);
+    testing::addFaultRoutes(faultServer->routes(), stopping);
+    faultServer->start();
+    routeTo("shop.test", *faultServer);
+    return *faultServer;
+  }
+
+  std::atomic<bool> stopping{false};
+  std::unique_ptr<TestServer> faultServer;
 
   static testing::TestAuthority* authority;
   static testing::ServerCertificate trusted;
@@ -251,11 +267,7 @@ testing::ServerCertificate SecureFetchTest::trusted;
 testing::ServerCertificate SecureFetchTest::untrusted;
 
 TEST_F(SecureFetchTest, VerifiedServerAnswers) {
-  TestServer server(trusted);
-  std::atomic<bool> stopping{false};
-  testing::addFaultRoutes(server.routes(), stopping);
-  server.start();
-  routeTo("shop.test", server);
+  const TestServer& server = startFaultServer();
   FetchResponse page = fetchResponse("https://shop.test/item.htm?id=7");
   EXPECT_EQ(asText(page.body), "page at /item.htm") << page.failure;
   FetchResponse moved = fetchResponse("https://shop.test/old");
@@ -269,11 +281,7 @@ TEST_F(SecureFetchTest, VerifiedServerAnswers) {
 // without; one that falls short of its length is cut. Pages and pictures
 // alike, on every system.
 TEST_F(SecureFetchTest, ABodyWithoutALengthEndsWhereTheServerClosesTheConnection) {
-  TestServer server(trusted);
-  std::atomic<bool> stopping{false};
-  testing::addFaultRoutes(server.routes(), stopping);
-  server.start();
-  routeTo("shop.test", server);
+  startFaultServer();
   struct Case {
     std::string target;
     bool whole;
@@ -311,14 +319,10 @@ TEST_F(SecureFetchTest, CertificateFailuresGiveNothing) {
 }
 
 TEST_F(SecureFetchTest, ManyThreadsFetchAtOnce) {
-  TestServer secure(trusted);
+  const TestServer& secure = startFaultServer();
   TestServer plain;
-  std::atomic<bool> stopping{false};
-  testing::addFaultRoutes(secure.routes(), stopping);
   testing::addFaultRoutes(plain.routes(), stopping);
-  secure.start();
   plain.start();
-  routeTo("shop.test", secure);
 
   std::atomic<int> wrong{0};
   std::vector<std::thread> workers;

@@ -184,7 +184,7 @@ TEST(PlanPictureJob, NamesAndAddressesOfEachPlatformsPictures) {
       {main, "https://h/x.JPG", "1.JPG", "https://h/x.JPG"},
       {main, "//h/x.png", "1.jpg", "http://h/x.png"},
       {main, "//h/x.png_430x430q90.jpg", "1.jpg", "http://h/x.png"},  // the original, not a size of it
-      {main, "HTTP://h/x.jpg", "1.jpg", "http:HTTP://h/x.jpg"},  // the scheme test counts case
+      {main, "HTTP://h/x.jpg", "1.jpg", "http:HTTP://h/x.jpg"},       // the scheme test counts case
       {main, "//h/x.jpg?s=1", "1.jpg" + testing::kRefusedCharacter + "s=1", "http://h/x.jpg?s=1"},
       {detail, "//h/x.gif", "1.gif", "//h/x.gif"},
       {detail, "http://h/x.GIF", "1.jpg", "http://h/x.GIF"},

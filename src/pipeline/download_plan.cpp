@@ -58,7 +58,7 @@ Text fileExtension(ExtensionRule rule, const Text& address) {
   return ".jpg";
 }
 
-// Whether the text, read from `at` on, starts with a picture's extension.
+// The length of the picture extension that stands in the text at `at`, or 0.
 std::size_t pictureExtensionAt(std::string_view text, std::size_t at) {
   for (std::string_view extension : {".jpeg", ".jpg", ".png", ".gif", ".webp", ".bmp"}) {
     std::string_view here = text.substr(at, extension.size());

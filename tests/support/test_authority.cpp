@@ -128,8 +128,10 @@ TestAuthority::TestAuthority() : folder_(newFolder()) {
   certificateFile_ = folder_ / "authority.pem";
   keyFile_ = folder_ / "authority.key";
   Key key = newKey();
+  // A name of its own: a client given several authorities picks the one to
+  // check a certificate with by the issuer's name.
   Certificate certificate =
-      newCertificate("ganvor test authority", key.get(), nullptr, nullptr,
+      newCertificate("ganvor test authority " + folder_.filename().string(), key.get(), nullptr, nullptr,
                      {{NID_basic_constraints, "critical,CA:TRUE"}, {NID_key_usage, "critical,keyCertSign,cRLSign"}});
   writeCertificate(certificate.get(), certificateFile_);
   writeKey(key.get(), keyFile_);

@@ -151,7 +151,11 @@ QImage decodePcx(const QByteArray& bytes) {
   }
 
   // Unpack the run-length code into one buffer of every plane of every line.
+  // Two bytes of code give at most 63 bytes, so lines longer than the file
+  // can fill are refused before their buffer is made: a header may claim
+  // gigabytes.
   const qsizetype lineSize = static_cast<qsizetype>(bytesPerLine) * planes;
+  if (lineSize * height > (bytes.size() - 128) * 32) return {};
   QByteArray raw(lineSize * height, '\0');
   qsizetype in = 128;
   for (qsizetype out = 0; out < raw.size();) {

@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -100,12 +102,23 @@ std::vector<std::string> routingArguments(const Route& route) {
   return arguments;
 }
 
-// Runs the command to its end under GNU time, and gives its peak resident
-// size in KiB, or -1 when it failed or ended with another status than
-// expected. Its own rusage would not do: a child of this process starts out
-// sharing the shops' pictures, and the kernel keeps that peak across exec.
-long peakOfRun(const std::vector<std::string>& command, int expectedStatus = 0) {
+// No run of the large offer takes a tenth of this, even at 50 ms; one that
+// does has hung, and says so instead of holding the benchmark forever.
+constexpr std::chrono::seconds kLongestRun{120};
+
+// A command run to its end: its peak resident size in KiB, or why it failed.
+struct Run {
+  long peakKiB = -1;
+  std::string failure;
+};
+
+// Runs the command to its end under GNU time, in a process group of its
+// own, which is ended when the run takes longer than kLongestRun. Its own
+// rusage would not do: a child of this process starts out sharing the
+// shops' pictures, and the kernel keeps that peak across exec.
+Run timedRun(const std::vector<std::string>& command, int expectedStatus = 0) {
   const fs::path peakFile = outputFolder() / "peak";
+  const fs::path errorFile = outputFolder() / "stderr";
   std::vector<std::string> arguments{"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
   arguments.insert(arguments.end(), command.begin(), command.end());
   std::vector<char*> argv;
@@ -115,25 +128,38 @@ long peakOfRun(const std::vector<std::string>& command, int expectedStatus = 0) 
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   // curl --parallel draws its progress meter even when told to be silent.
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t ownGroup;
+  posix_spawnattr_init(&ownGroup);
+  posix_spawnattr_setflags(&ownGroup, POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  int result = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  int result = posix_spawn(&pid, argv[0], &quiet, &ownGroup, argv.data(), environ);
+  posix_spawnattr_destroy(&ownGroup);
   posix_spawn_file_actions_destroy(&quiet);
-  int status = 0;
-  if (result != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
-    return -1;
+  if (result != 0) return {-1, command.front() + " did not start"};
+  std::future<int> ended = std::async(std::launch::async, [pid] {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid ? status : -1;
+  });
+  bool late = ended.wait_for(kLongestRun) == std::future_status::timeout;
+  if (late) kill(-pid, SIGKILL);
+  int status = ended.get();
+  if (late) return {-1, command.front() + " ran past " + std::to_string(kLongestRun.count()) + " s and was ended"};
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) {
+    return {-1, command.front() + " ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                    ", not " + std::to_string(expectedStatus) + "; what it wrote is in " + errorFile.string()};
   }
   // The peak is the last word: before it time notes a status other than 0.
   std::ifstream report(peakFile);
   std::string word;
   std::string last;
   while (report >> word) last = word;
-  return last.empty() ? -1 : std::stol(last);
+  return last.empty() ? Run{-1, "no peak was noted"} : Run{std::stol(last), {}};
 }
 
-void report(benchmark::State& state, long peakKiB) {
-  if (peakKiB < 0) state.SkipWithError("a process failed");
-  state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+void report(benchmark::State& state, const Run& run) {
+  if (!run.failure.empty()) state.SkipWithError(run.failure.c_str());
+  state.counters["peak_MiB"] = static_cast<double>(run.peakKiB) / 1024.0;
 }
 
 std::vector<std::string> cliCommand(const Route& route, const std::string& link,
@@ -146,18 +172,18 @@ std::vector<std::string> cliCommand(const Route& route, const std::string& link,
 }
 
 void ganvorCli(benchmark::State& state, Route (*route)(), const std::vector<std::string>& options) {
-  long peak = 0;
-  for (auto _ : state) peak = peakOfRun(cliCommand(route(), sample::largeOffer().link, options));
-  report(state, peak);
+  Run run;
+  for (auto _ : state) run = timedRun(cliCommand(route(), sample::largeOffer().link, options));
+  report(state, run);
 }
 
 // An offer whose main, variant and description picture are each a gigabyte,
 // two with the length announced and one without, all three fetched at once:
 // each is cut at the picture limit and counted as failed (exit status 1).
 void hostilePictures(benchmark::State& state) {
-  long peak = 0;
-  for (auto _ : state) peak = peakOfRun(cliCommand(nearRoute(), "https://detail.1688.com/offer/3998.html"), 1);
-  report(state, peak);
+  Run run;
+  for (auto _ : state) run = timedRun(cliCommand(nearRoute(), "https://detail.1688.com/offer/3998.html"), 1);
+  report(state, run);
 }
 
 // An offer of three categories whose first picture is slow to come and whose
@@ -165,9 +191,9 @@ void hostilePictures(benchmark::State& state) {
 // while its first picture keeps it waiting, and the bodies fetched ahead
 // share one budget.
 void hostileCategories(benchmark::State& state) {
-  long peak = 0;
-  for (auto _ : state) peak = peakOfRun(cliCommand(nearRoute(), "https://detail.1688.com/offer/3997.html"), 1);
-  report(state, peak);
+  Run run;
+  for (auto _ : state) run = timedRun(cliCommand(nearRoute(), "https://detail.1688.com/offer/3997.html"), 1);
+  report(state, run);
 }
 
 // What ganvor-cli fetches before the pictures, one connection each: the
@@ -198,13 +224,15 @@ void curlParallel(benchmark::State& state, Route (*route)()) {
     }
   }
   fs::create_directories(folder);
-  long peak = 0;
+  Run run;
   for (auto _ : state) {
-    long pagesPeak = peakOfRun(pagesCommand);
-    long picturesPeak = peakOfRun(picturesCommand);
-    peak = pagesPeak < 0 || picturesPeak < 0 ? -1 : std::max(pagesPeak, picturesPeak);
+    Run pages = timedRun(pagesCommand);
+    Run pictures = timedRun(picturesCommand);
+    run = !pages.failure.empty()      ? pages
+          : !pictures.failure.empty() ? pictures
+                                      : Run{std::max(pages.peakKiB, pictures.peakKiB), {}};
   }
-  report(state, peak);
+  report(state, run);
 }
 
 // Both draw on pictures the shops have already made and nghttpd already

@@ -56,10 +56,9 @@ bool isIndex(std::string_view step) {
 }
 
 bool holdsNonEmpty(const Json& node, std::string_view key) {
-  if (!node.is_object()) return false;
-  auto found = node.find(key);
-  return found != node.end() && !found->is_null() &&
-         !(found->is_string() && found->get_ref<const std::string&>().empty());
+  if (!node.is_object() || !node.contains(key)) return false;
+  const Json& value = node.at(key);
+  return !value.is_null() && value != "";
 }
 
 // The first object, in the page's order and at any depth, that holds the key.
@@ -95,9 +94,8 @@ void walk(const Json& node, const Steps& steps, std::size_t next, std::vector<co
   } else if (node.is_array() && isIndex(step)) {
     std::size_t index = std::stoul(std::string(step));
     if (index < node.size()) walk(node[index], steps, next + 1, reached);
-  } else if (node.is_object()) {
-    auto found = node.find(step);
-    if (found != node.end()) walk(*found, steps, next + 1, reached);
+  } else if (node.is_object() && node.contains(step)) {
+    walk(node.at(step), steps, next + 1, reached);
   }
 }
 

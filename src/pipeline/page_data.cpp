@@ -58,7 +58,7 @@ bool isIndex(std::string_view step) {
 bool holdsNonEmpty(const Json& node, std::string_view key) {
   if (!node.is_object() || !node.contains(key)) return false;
   const Json& value = node.at(key);
-  return !value.is_null() && value != "";
+  return !value.is_null() && !(value.is_string() && value.get_ref<const std::string&>().empty());
 }
 
 // The first object, in the page's order and at any depth, that holds the key.

@@ -30,8 +30,9 @@ Steps stepsOf(std::string_view path) {
   return steps;
 }
 
-// The value that follows the block's opening in the script that names it,
-// parsed up to its own end, whatever the script does after it.
+// The part under the root of the value that follows the block's opening in
+// the script that names it, parsed up to its own end, whatever the script
+// does after it.
 std::optional<Json> readBlock(std::string_view page, const DataBlock& where) {
   std::size_t named = page.find(where.script);
   if (named == std::string_view::npos) return std::nullopt;
@@ -47,6 +48,11 @@ std::optional<Json> readBlock(std::string_view page, const DataBlock& where) {
     utf8 >> data;
   } catch (const Json::exception&) {
     return std::nullopt;
+  }
+  for (std::string_view key : stepsOf(where.root)) {
+    if (!data.is_object() || !data.contains(key)) return std::nullopt;
+    Json part = std::move(data.at(key));
+    data = std::move(part);
   }
   return data;
 }

@@ -49,10 +49,12 @@ enum class PageField {
 
 // The data a script of the page assigns, as today's pages carry their item:
 // in the script that holds `script`, the value that follows `value`, read
-// with a JSON parser up to its own end.
+// with a JSON parser up to its own end. The fields stand under `root`, keys
+// separated by "/".
 struct DataBlock {
   std::string_view script;
   std::string_view value;
+  std::string_view root{};
 };
 
 // Where a field stands in a data block. The path's steps, separated by "/":

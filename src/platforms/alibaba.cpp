@@ -71,7 +71,7 @@ ItemLink alibabaItemLink(std::string_view link) {
 // Today's desktop layout: window.context is what a function makes of the
 // page's data, which it is handed as its second argument; each part of the
 // offer stands in a component of its own.
-constexpr DataBlock kOfferContext{.script = "window.context=", .value = "(window.contextPath,"};
+constexpr DataBlock kOfferContext{.script = "window.context=", .value = "(window.contextPath,", .root = "result/data"};
 
 constexpr AlternateCut inOfferContext(std::string_view path) { return {.data = {&kOfferContext, path}}; }
 
@@ -82,34 +82,32 @@ constexpr AlternateCut inOfferContext(std::string_view path) { return {.data = {
 // layout, whose variants keep their names only where they have a picture.
 const Alternates kAlibabaAlternates{
     {PageField::title,
-     {{.start = "<h1 class=\"d-title\">", .end = "</h1>"}, inOfferContext("result/data/**/tempModel/offerTitle")}},
+     {{.start = "<h1 class=\"d-title\">", .end = "</h1>"}, inOfferContext("**/tempModel/offerTitle")}},
     {PageField::shopName,
-     {{.start = "<div class=\"company-name\" title=\"", .end = "\""},
-      inOfferContext("result/data/**/tempModel/companyName")}},
+     {{.start = "<div class=\"company-name\" title=\"", .end = "\""}, inOfferContext("**/tempModel/companyName")}},
     {PageField::mainImages,
-     {{.start = "\"original\":\"", .end = "\""}, inOfferContext("result/data/gallery/fields/offerImgList/*")}},
-    {PageField::preview,
-     {{.start = "\"preview\":\"", .end = "\""}, inOfferContext("result/data/gallery/fields/offerImgList/0")}},
+     {{.start = "\"original\":\"", .end = "\""}, inOfferContext("gallery/fields/offerImgList/*")}},
+    {PageField::preview, {{.start = "\"preview\":\"", .end = "\""}, inOfferContext("gallery/fields/offerImgList/0")}},
     {PageField::featureNames,
      {{.blockStart = "id=\"mod-detail-attributes\"",
        .blockEnd = "</table>",
        .start = "<td class=\"de-feature\">",
        .end = "</td>"},
-      inOfferContext("result/data/**/featureAttributes/*/name")}},
+      inOfferContext("**/featureAttributes/*/name")}},
     {PageField::featureValues,
      {{.blockStart = "id=\"mod-detail-attributes\"",
        .blockEnd = "</table>",
        .start = "<td class=\"de-value\">",
        .end = "</td>"},
-      inOfferContext("result/data/**/featureAttributes/*/value")}},
+      inOfferContext("**/featureAttributes/*/value")}},
     {PageField::attributeImages,
      {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\"imageUrl\":\"([^\"]*)\""},
-      inOfferContext("result/data/**/skuModel/skuProps/*/value/*[imageUrl]/imageUrl")}},
+      inOfferContext("**/skuModel/skuProps/*/value/*[imageUrl]/imageUrl")}},
     {PageField::attributeNames,
      {{.blockStart = "skuProps:[", .blockEnd = "}]}]", .pattern = "\\{\"name\":\"([^\"]*)\",\"imageUrl\":"},
-      inOfferContext("result/data/**/skuModel/skuProps/*/value/*[imageUrl]/name")}},
+      inOfferContext("**/skuModel/skuProps/*/value/*[imageUrl]/name")}},
     {PageField::descriptionAddress,
-     {{.start = "data-tfs-url=\"", .end = "\""}, inOfferContext("result/data/description/fields/detailUrl")}},
+     {{.start = "data-tfs-url=\"", .end = "\""}, inOfferContext("description/fields/detailUrl")}},
     {PageField::descriptionImages, {{.start = "src=\\\"", .end = "\\\""}}},
 };
 

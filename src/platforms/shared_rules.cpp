@@ -30,7 +30,8 @@ PageSigns alibabaGroupSigns(std::vector<std::string_view> goneInPage) {
 
 namespace {
 
-constexpr DataBlock kDetailAppState{.script = "window.__ICE_APP_CONTEXT__", .value = "var b = "};
+constexpr DataBlock kDetailAppState{
+    .script = "window.__ICE_APP_CONTEXT__", .value = "var b = ", .root = "loaderData/home/data/res"};
 
 constexpr AlternateCut inDetailApp(std::string_view path) { return {.data = {&kDetailAppState, path}}; }
 
@@ -38,18 +39,15 @@ constexpr AlternateCut inDetailApp(std::string_view path) { return {.data = {&kD
 
 Alternates withDetailAppFields(Alternates own) {
   const Alternates detailApp{
-      {PageField::title, {inDetailApp("loaderData/home/data/res/item/title")}},
-      {PageField::shopName,
-       {inDetailApp("loaderData/home/data/res/seller/shopName"),
-        inDetailApp("loaderData/home/data/res/componentsVO/storeCardVO/shopName")}},
-      {PageField::mainImages, {inDetailApp("loaderData/home/data/res/item/images/*")}},
-      {PageField::preview, {inDetailApp("loaderData/home/data/res/item/images/0")}},
+      {PageField::title, {inDetailApp("item/title")}},
+      {PageField::shopName, {inDetailApp("seller/shopName"), inDetailApp("componentsVO/storeCardVO/shopName")}},
+      {PageField::mainImages, {inDetailApp("item/images/*")}},
+      {PageField::preview, {inDetailApp("item/images/0")}},
       // Only the variants with a picture, so that each name stays with its picture.
-      {PageField::attributeNames, {inDetailApp("loaderData/home/data/res/skuBase/props/*/values/*[image]/name")}},
-      {PageField::attributeImages, {inDetailApp("loaderData/home/data/res/skuBase/props/*/values/*[image]/image")}},
+      {PageField::attributeNames, {inDetailApp("skuBase/props/*/values/*[image]/name")}},
+      {PageField::attributeImages, {inDetailApp("skuBase/props/*/values/*[image]/image")}},
       {PageField::attributeLines,
-       {{.data = {&kDetailAppState, "loaderData/home/data/res/componentsVO/extensionInfoVO/infos/*/items/*", "title",
-                  "text"}}}},
+       {{.data = {&kDetailAppState, "componentsVO/extensionInfoVO/infos/*/items/*", "title", "text"}}}},
       {PageField::descriptionImages,
        {{.pattern = "<img[^>]*\\sclass=\"descV8-singleImage-image[^\"]*\"[^>]*\\ssrc=\"([^\"]*)\""}}},
   };

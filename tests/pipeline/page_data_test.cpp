@@ -11,6 +11,8 @@ namespace {
 using namespace literals;
 
 constexpr DataBlock kState{.script = "window.__STATE__", .value = "var b = "};
+constexpr DataBlock kItem{.script = "window.__STATE__", .value = "var b = ", .root = "res/item"};
+constexpr DataBlock kNoRoot{.script = "window.__STATE__", .value = "var b = ", .root = "res/nothing"};
 
 // A page in code page 936 whose script assigns the state, then copies it.
 Text pageWith(std::string_view state) {
@@ -21,7 +23,7 @@ Text pageWith(std::string_view state) {
 
 std::vector<std::string> valuesAt(const Text& page, DataCut cut) {
   PageData data(page);
-  cut.block = &kState;
+  if (cut.block == nullptr) cut.block = &kState;
   std::vector<std::string> found;
   for (const Text& value : data.values(cut)) found.push_back(os::localToUtf8(value));
   return found;
@@ -62,6 +64,8 @@ TEST(PageData, PathsReachTheValuesInThePagesOrder) {
       {{.path = "res/**/nothing"}, {}},
       {{.path = "res/item"}, {}},  // an object is no text
       {{.path = "res/missing/title"}, {}},
+      {{.block = &kItem, .path = "images/0"}, {"https://h/1.jpg"}},
+      {{.block = &kNoRoot, .path = "title"}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(valuesAt(page, c.cut), c.expected) << c.cut.path;
 }

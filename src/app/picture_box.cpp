@@ -1,8 +1,6 @@
 #include "app/picture_box.h"
 
-#include <QBuffer>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPixmap>
 
 #include "app/picture_decoding.h"
@@ -11,28 +9,35 @@ namespace ganvor::app {
 
 PictureBox::PictureBox(Fit fit, QWidget* parent) : QLabel(parent), fit_(fit) {
   setAlignment(fit == Fit::natural ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
+  frameTimer_.setSingleShot(true);
+  connect(&frameTimer_, &QTimer::timeout, this, &PictureBox::showNextFrame);
 }
 
-PictureBox::~PictureBox() { stopMovie(); }
+PictureBox::~PictureBox() = default;
 
 void PictureBox::setPicture(const QByteArray& bytes) {
-  stopMovie();
-  picture_ = decodePicture(bytes);
-  if (!picture_.isNull() && pictureFormatOf(bytes) == PictureFormat::gif) {
-    movieData_ = std::make_unique<QBuffer>();
-    movieData_->setData(bytes);
-    movie_ = std::make_unique<QMovie>(movieData_.get(), "gif");
-    if (movie_->frameCount() > 1) {
-      connect(movie_.get(), &QMovie::frameChanged, this, [this] { showFrame(movie_->currentImage()); });
-      movie_->start();
-      return;
-    }
-    stopMovie();
+  frameTimer_.stop();
+  frames_.clear();
+  frame_ = 0;
+  if (pictures::pictureFormatOf(asBytes(bytes)) == pictures::PictureFormat::gif) {
+    frames_ = pictures::decodeGif(asBytes(bytes));
+    picture_ = frames_.empty() ? QImage() : toImage(frames_.front().pixels);
+    if (isAnimated()) frameTimer_.start(frames_.front().delayMilliseconds);
+  } else {
+    picture_ = decodePicture(bytes);
   }
   showFrame(picture_);
 }
 
 QImage PictureBox::shownImage() const { return pixmap().toImage(); }
+
+// The animation loops for ever, as browsers play it.
+void PictureBox::showNextFrame() {
+  frame_ = (frame_ + 1) % frames_.size();
+  picture_ = toImage(frames_[frame_].pixels);
+  showFrame(picture_);
+  frameTimer_.start(frames_[frame_].delayMilliseconds);
+}
 
 void PictureBox::showFrame(const QImage& frame) {
   if (frame.isNull()) {
@@ -53,12 +58,6 @@ void PictureBox::showFrame(const QImage& frame) {
   }
 }
 
-void PictureBox::stopMovie() {
-  if (movie_) movie_->stop();
-  movie_.reset();
-  movieData_.reset();
-}
-
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit released();
   QLabel::mouseReleaseEvent(event);
@@ -66,7 +65,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void PictureBox::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
-  if (!movie_ && !picture_.isNull()) showFrame(picture_);  // a box with a caption keeps it
+  if (!picture_.isNull()) showFrame(picture_);  // a box with a caption keeps it
 }
 
 }  // namespace ganvor::app

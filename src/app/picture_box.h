@@ -5,10 +5,10 @@
 
 #include <QByteArray>
 #include <QLabel>
-#include <memory>
+#include <QTimer>
+#include <vector>
 
-class QBuffer;
-class QMovie;
+#include "pictures/picture_decoding.h"
 
 namespace ganvor::app {
 
@@ -25,7 +25,7 @@ class PictureBox : public QLabel {
   void setPicture(const QByteArray& bytes);
   // What the box shows now, at the size it is drawn; null when empty.
   QImage shownImage() const;
-  bool isAnimated() const { return movie_ != nullptr; }
+  bool isAnimated() const { return frames_.size() > 1; }
 
  signals:
   void released();  // the left mouse button went up over the box
@@ -36,12 +36,13 @@ class PictureBox : public QLabel {
 
  private:
   void showFrame(const QImage& frame);
-  void stopMovie();
+  void showNextFrame();
 
   Fit fit_;
-  std::unique_ptr<QBuffer> movieData_;
-  std::unique_ptr<QMovie> movie_;
-  QImage picture_;
+  QImage picture_;  // the still picture, or the frame on show
+  std::vector<pictures::Frame> frames_;
+  std::size_t frame_ = 0;
+  QTimer frameTimer_;
 };
 
 }  // namespace ganvor::app

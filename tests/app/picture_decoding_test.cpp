@@ -12,6 +12,8 @@
 namespace ganvor::app {
 namespace {
 
+using pictures::PictureFormat;
+
 QByteArray fromString(const std::string& bytes) {
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -74,41 +76,15 @@ TEST(DecodePicture, EveryKindByItsLeadingBytes) {
       {"pcx", pcx8(3, 2, {0, 1, 2, 2, 1, 0xC5}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}), PictureFormat::pcx, {3, 2}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pictureFormatOf(c.bytes), c.format) << c.what;
+    EXPECT_EQ(pictures::pictureFormatOf(asBytes(c.bytes)), c.format) << c.what;
     EXPECT_EQ(decodePicture(c.bytes).size(), c.size) << c.what;
   }
-}
-
-TEST(DecodePicture, PcxColoursComeFromItsPalette) {
-  QImage image = decodePcx(pcx8(3, 2, {0, 1, 2, 2, 1, 0}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
-  ASSERT_EQ(image.size(), QSize(3, 2));
-  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
-  EXPECT_EQ(image.pixel(1, 0), qRgb(0, 255, 0));
-  EXPECT_EQ(image.pixel(0, 1), qRgb(0, 0, 255));
-}
-
-TEST(DecodePicture, DamagedOrUnknownShowsNothing) {
-  QByteArray jpeg = fromString(sample::jpegPicture({120, 80, 3, false}));
-  QByteArray png = fromString(sample::pngPicture({64, 48, 4, false}));
-  QByteArray hugePng = png;
-  hugePng[16] = 0x7F;  // the header claims a width of two thousand million
-  const QByteArray cases[] = {
-      jpeg.left(200),                             // cut off in its tables
-      QByteArray("\xFF\xD8\xFF\xE0garbage", 11),  // a JPEG signature and nothing behind it
-      png.left(60),                               // cut off in its data
-      hugePng,
-      QByteArray("\x89PNG\r\n\x1A\n", 8),
-      pcx8(3, 2, {}, {}).left(130),  // lines missing
-      QByteArray("<html>not a picture</html>"),
-      QByteArray(),
-  };
-  for (const QByteArray& bytes : cases) EXPECT_TRUE(decodePicture(bytes).isNull()) << bytes.left(16).toHex().data();
 }
 
 TEST(Artwork, PicturesOfTheStatedKindsAndSizes) {
   EXPECT_EQ(decodePicture(taobaoBadge()).size(), QSize(261, 200));
   EXPECT_EQ(decodePicture(informationSign()).size(), QSize(200, 200));
-  EXPECT_EQ(pictureFormatOf(previewPlaceholder()), PictureFormat::jpeg);
+  EXPECT_EQ(pictures::pictureFormatOf(asBytes(previewPlaceholder())), PictureFormat::jpeg);
   EXPECT_EQ(decodePicture(previewPlaceholder()).size(), QSize(400, 400));
 
   QByteArray loading = loadingAnimation();

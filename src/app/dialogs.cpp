@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "frontend/browser_address.h"
+
 namespace ganvor::app {
 
 void SystemDialogs::message(const QString& text) {
@@ -29,9 +31,7 @@ void SystemDialogs::openAddress(const QString& address) { QDesktopServices::open
 void SystemDialogs::openFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 void openInBrowser(Dialogs& dialogs, const QString& address) {
-  QUrl url(address, QUrl::StrictMode);
-  QString scheme = url.scheme().toLower();
-  if (url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https")) dialogs.openAddress(address);
+  if (frontend::mayOpenInBrowser(address.toStdString())) dialogs.openAddress(address);
 }
 
 }  // namespace ganvor::app

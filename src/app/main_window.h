@@ -10,6 +10,8 @@
 
 #include "app/dialogs.h"
 #include "frontend/status_queue.h"
+#include "frontend/task_rows.h"
+#include "frontend/window_definition.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -22,10 +24,9 @@ namespace ganvor::app {
 class PictureBox;
 class QtItemWindow;
 
-// What the window can do with a row of the task list; each takes the row's index.
+// What the window can learn of a row of the task list and do with it; each takes the row's index.
 struct RowActions {
-  std::function<QString(int row)> itemFolder;  // the folder as the file system names it; empty when there is none
-  std::function<bool(int row)> hasFailedPictures;
+  std::function<frontend::RowState(int row)> state;
   std::function<void(int row)> retryFailedPictures;
 };
 
@@ -75,7 +76,7 @@ class MainWindow : public QWidget {
   // the next start.
   void changeDirectory();
   void showAboutWindow();
-  // 85 steps of falling opacity, 255 down to 3, events dispatched between them.
+  // The steps of falling opacity, events dispatched between them.
   void fadeOut();
 
  signals:
@@ -92,11 +93,12 @@ class MainWindow : public QWidget {
  private:
   // Makes every change posted so far; on the user-interface thread.
   Q_INVOKABLE void makePostedChanges();
-  QString existingItemFolder(int row) const;
   // With takesLinks, a dragged link is taken too, not only a file.
   bool takeDrop(QEvent* event, bool takesLinks);
-  void buildPlatformGroup();
-  void buildItemControls();
+  // What a control's action does: a link, the About window, the button or the directory.
+  void act(frontend::Action action);
+  template <typename Control>
+  Control* control(const char* name) const;
 
   Dialogs& dialogs_;
   std::function<void()> recognizeLink_;
@@ -116,8 +118,8 @@ class MainWindow : public QWidget {
 };
 
 // The fonts of the window definition, with the same design standing in where the face is missing.
-QFont windowFont();    // 微软雅黑, 14 pixels, weight 400
-QFont platformFont();  // 思源黑体 CN Normal, 14 pixels, weight 350
+QFont windowFont();
+QFont platformFont();
 void installFontSubstitutes();
 
 }  // namespace ganvor::app

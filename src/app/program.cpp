@@ -1,16 +1,14 @@
 #include "app/program.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
 #include "app/artwork.h"
-#include "app/settings.h"
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
+#include "frontend/start_directory.h"
 #include "os/codepage.h"
-#include "os/file_system.h"
 #include "platforms/platform_table.h"
 #include "skin/skin_engine.h"
 #include "startup/notice.h"
@@ -33,12 +31,7 @@ Program::Program(Dialogs& dialogs, bool skinned)
   mainWindow_->setItemWindow(itemWindow_);
   mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });
   mainWindow_->setRowActions({
-      .itemFolder =
-          [this](int row) {
-            Text folder = pipeline_->itemFolderOf(row);
-            return folder.empty() ? QString() : QString::fromStdU16String(os::nativePath(folder).u16string());
-          },
-      .hasFailedPictures = [this](int row) { return pipeline_->hasFailedPictures(row); },
+      .state = [this](int row) { return frontend::rowState(*pipeline_, row); },
       .retryFailedPictures = [this](int row) { pipeline_->retryFailedPictures(row); },
   });
   mainWindow_->setOpenSavedPage(
@@ -61,10 +54,7 @@ void Program::openPageFilesOnceRunning(const QStringList& files) {
 
 bool Program::onMainWindowCreated() {
   attachSkin(skinEngine_, skinData(), nullptr, 0, 0, 0);
-  // The folder chosen last time, while it is there.
-  QString remembered = rememberedDirectory();
-  bool usable = !remembered.isEmpty() && QFileInfo(remembered).isDir();
-  mainWindow_->directoryBox()->setText(usable ? remembered : fromLocal(defaultDownloadDirectory()));
+  mainWindow_->directoryBox()->setText(QString::fromStdString(frontend::startDirectory()));
   auto splash = std::make_unique<SplashWindow>(mainWindow_.get());
   splash->show();
   QApplication::processEvents();

@@ -1,17 +1,12 @@
 #include "app/splash_window.h"
 
-#include "app/artwork.h"
-#include "app/picture_box.h"
+#include "app/defined_controls.h"
 
 namespace ganvor::app {
 
 SplashWindow::SplashWindow(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
-  setGeometry(50, 50, 399, 239);
-  setFixedSize(399, 239);
-  auto* picture = new PictureBox(PictureBox::Fit::shrinkAndCentre, this);
-  picture->setObjectName(QStringLiteral("图片框1"));
-  picture->setGeometry(0, -62, 400, 304);
-  picture->setPicture(loadingAnimation());
+  placeWindow(*this, frontend::splashWindow());
+  buildControls(*this, frontend::splashWindow(), [](frontend::Action) {});
 }
 
 }  // namespace ganvor::app

@@ -136,6 +136,7 @@ TEST(DecodePicture, DamagedOrUnknownDecodesToNothing) {
   Bytes gif = writeGif(4, 2, {{0, 0, 4, 2, {1, 1, 1, 1, 2, 2, 2, 2}}});
   Bytes hugePng = png;
   hugePng[16] = 0x7F;  // the header claims a width of two thousand million
+  Bytes pcx = pcx8(3, 2, {}, {});
   Bytes hugeGif = gif;
   hugeGif[7] = hugeGif[9] = 0x7F;  // a screen of a thousand million pixels
   const Bytes cases[] = {
@@ -147,7 +148,7 @@ TEST(DecodePicture, DamagedOrUnknownDecodesToNothing) {
       Bytes(gif.begin(), gif.end() - 6),  // cut off in its only frame
       hugeGif,
       {'G', 'I', 'F', '8', '9', 'a'},
-      Bytes(pcx8(3, 2, {}, {}).begin(), pcx8(3, 2, {}, {}).begin() + 130),  // lines missing
+      Bytes(pcx.begin(), pcx.begin() + 130),  // lines missing
       fromString("<html>not a picture</html>"),
       {},
   };

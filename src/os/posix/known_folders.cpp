@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "os/posix/home.h"
+
 namespace ganvor::os {
 namespace {
 
@@ -18,22 +20,9 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
-// $HOME, else the user's entry in the password database, as the shell finds it.
-std::string homeFolder() {
-  std::string home = environment("HOME");
-  if (!home.empty()) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
-  return found->pw_dir != nullptr ? found->pw_dir : "";
-}
-
 // XDG_DESKTOP_DIR="$HOME/Desktop" in the user-dirs file, with $HOME expanded.
 std::string xdgDesktop(const std::string& home) {
-  std::string config = environment("XDG_CONFIG_HOME");
-  if (config.empty()) config = home + "/.config";
-  std::ifstream dirs(config + "/user-dirs.dirs");
+  std::ifstream dirs(configFolder() + "/user-dirs.dirs");
   const std::string key = "XDG_DESKTOP_DIR=\"";
   for (std::string line; std::getline(dirs, line);) {
     if (!line.starts_with(key) || !line.ends_with("\"")) continue;
@@ -50,6 +39,23 @@ bool isFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string homeFolder() {
+  std::string home = environment("HOME");
+  if (!home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
+  return found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+std::string configFolder() {
+  std::string config = environment("XDG_CONFIG_HOME");
+  if (!config.empty()) return config;
+  std::string home = homeFolder();
+  return home.empty() ? "" : home + "/.config";
+}
 
 std::string desktopFolder() {
   std::string home = homeFolder();

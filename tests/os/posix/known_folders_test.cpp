@@ -9,34 +9,12 @@
 #include <fstream>
 #include <optional>
 
+#include "os/posix/scoped_variable.h"
+
 namespace ganvor::os {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or unsets an environment variable for the test's length.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class DesktopFolderTest : public ::testing::Test {
  protected:

@@ -7,20 +7,14 @@
 #include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "app/about_window.h"
-#include "app/artwork.h"
 #include "app/defined_controls.h"
 #include "app/picture_box.h"
 #include "app/qt_item_window.h"
@@ -68,16 +62,20 @@ void installFontSubstitutes() {
   }
 }
 
+template <typename Control>
+Control* MainWindow::control(const char* name) const {
+  return findChild<Control*>(QString::fromUtf8(name));
+}
+
 MainWindow::MainWindow(Dialogs& dialogs) : dialogs_(dialogs) {
   placeWindow(*this, frontend::mainWindow());
   buildControls(*this, frontend::mainWindow(), [this](frontend::Action action) { act(action); });
-  auto named = [this]<typename Control>(const char* name, Control*) { return control<Control>(name); };
-  linkBox_ = named("编辑框1", linkBox_);
-  directoryBox_ = named("编辑框3", directoryBox_);
+  linkBox_ = control<QLineEdit>("编辑框1");
+  directoryBox_ = control<QLineEdit>("编辑框3");
   const char* boxes[] = {"选择框1", "选择框2", "选择框3", "选择框4"};
-  for (int i = 0; i < 4; ++i) categoryBoxes_[i] = named(boxes[i], categoryBoxes_[i]);
-  taskList_ = named("超级列表框1", taskList_);
-  preview_ = named("图片框1", preview_);
+  for (int i = 0; i < 4; ++i) categoryBoxes_[i] = control<QCheckBox>(boxes[i]);
+  taskList_ = control<QTreeWidget>("超级列表框1");
+  preview_ = control<PictureBox>("图片框1");
 
   linkBox_->installEventFilter(this);
   setAcceptDrops(true);
@@ -92,11 +90,6 @@ MainWindow::MainWindow(Dialogs& dialogs) : dialogs_(dialogs) {
 
 MainWindow::~MainWindow() {
   if (auto itemWindow = itemWindow_.lock()) itemWindow->detach();
-}
-
-template <typename Control>
-Control* MainWindow::control(const char* name) const {
-  return findChild<Control*>(QString::fromUtf8(name));
 }
 
 void MainWindow::act(frontend::Action action) {

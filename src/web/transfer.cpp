@@ -219,7 +219,12 @@ Transfer::HopEnd Transfer::endHop(CURLcode result) {
 }
 
 bool Transfer::metStaleConnections(CURLcode result) const {
-  if (staleRetried_ || (result != CURLE_SEND_ERROR && result != CURLE_RECV_ERROR)) return false;
+  // Which error a dead connection gives depends on when its close is seen:
+  // as the request goes out, while the answer is awaited, or as an empty
+  // answer (Schannel under load).
+  if (staleRetried_ || (result != CURLE_SEND_ERROR && result != CURLE_RECV_ERROR && result != CURLE_GOT_NOTHING)) {
+    return false;
+  }
   long newConnections = -1;
   long headerBytes = -1;
   curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &newConnections);

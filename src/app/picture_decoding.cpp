@@ -22,7 +22,8 @@ QImage readWithQt(const QByteArray& bytes, const char* format) {
 
 QImage toImage(const pictures::Pixels& pixels) {
   if (pixels.empty()) return {};
-  return QImage(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4, QImage::Format_RGBA8888).copy();
+  const qsizetype lineBytes = qsizetype{pixels.width} * 4;
+  return QImage(pixels.rgba.data(), pixels.width, pixels.height, lineBytes, QImage::Format_RGBA8888).copy();
 }
 
 QImage decodePicture(const QByteArray& bytes) {

@@ -11,8 +11,7 @@ inline constexpr std::string_view kSettingValues[] = {
     " leading and trailing spaces ",
     "@at the start",
     "a tab\there, a\nline break, \"quotes\" and \\\\ two backslashes",
-    "\x01"
-    "bc after a control character",
+    "\001bc after a control character",
     "é€😀",
     "",
 };

@@ -80,11 +80,8 @@ Bytes writeGif(int width, int height, const std::vector<GifFrameSpec>& frames) {
                                                : std::vector<std::pair<int, int>>{{0, 1}}) {
       for (int row = first; row < frame.height; row += step) rows.push_back(row);
     }
-    for (int row : rows) {
-      std::vector<GifPixelType> line(frame.indices.begin() + row * frame.width,
-                                     frame.indices.begin() + (row + 1) * frame.width);
-      EGifPutLine(gif, line.data(), frame.width);
-    }
+    std::vector<GifPixelType> indices = frame.indices;  // giflib takes the lines as its own to write from
+    for (int row : rows) EGifPutLine(gif, indices.data() + static_cast<std::size_t>(row) * frame.width, frame.width);
   }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(palette);

@@ -4,7 +4,7 @@
 # command that runs them depends on.
 if(NOT CMAKE_CROSSCOMPILING)
   add_subdirectory(tools)
-  set(GANVOR_HOST_TOOLS cp936_table pe_ordinal_base)
+  set(GANVOR_HOST_TOOLS cp936_table pe_ordinal_base $<TARGET_NAME_IF_EXISTS:draw_artwork>)
   return()
 endif()
 

@@ -7,9 +7,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/artwork.h"
 #include "app/main_window.h"
 #include "app/picture_box.h"
+#include "app/picture_decoding.h"
+#include "frontend/artwork.h"
 
 namespace ganvor::app {
 namespace {
@@ -60,7 +61,8 @@ QWidget* makeControl(const Control& control, QWidget* parent, const std::functio
     case ControlKind::pictureBox: {
       auto* box = new PictureBox(toFit(control.fit), parent);
       if (control.kind == ControlKind::label) box->setText(caption);
-      if (control.picture != frontend::Artwork::none) box->setPicture(artworkBytes(control.picture));
+      if (control.picture != frontend::Artwork::none)
+        box->setPicture(toByteArray(frontend::artworkBytes(control.picture)));
       if (control.action != Action::none) QObject::connect(box, &PictureBox::released, parent, acting);
       return box;
     }
@@ -91,21 +93,6 @@ QWidget* makeControl(const Control& control, QWidget* parent, const std::functio
 }  // namespace
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QByteArray artworkBytes(frontend::Artwork artwork) {
-  using enum frontend::Artwork;
-  switch (artwork) {
-    case taobaoBadge: return app::taobaoBadge();
-    case tmallBadge: return app::tmallBadge();
-    case alibabaBadge: return app::alibabaBadge();
-    case pinduoduoBadge: return app::pinduoduoBadge();
-    case informationSign: return app::informationSign();
-    case previewPlaceholder: return app::previewPlaceholder();
-    case loadingAnimation: return app::loadingAnimation();
-    case none: break;
-  }
-  return {};
-}
 
 void buildControls(QWidget& window, const frontend::WindowDefinition& definition,
                    const std::function<void(Action)>& act) {

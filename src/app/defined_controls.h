@@ -15,9 +15,6 @@ namespace ganvor::app {
 
 QString fromUtf8(std::string_view text);
 
-// The artwork's bytes, in the format the picture box is given them.
-QByteArray artworkBytes(frontend::Artwork artwork);
-
 // Makes the window's controls; what a control's action does is act's.
 void buildControls(QWidget& window, const frontend::WindowDefinition& definition,
                    const std::function<void(frontend::Action)>& act);

@@ -9,7 +9,6 @@
 #include <span>
 
 #include "pictures/picture_decoding.h"
-#include "text/text.h"
 
 namespace ganvor::app {
 
@@ -17,7 +16,7 @@ inline std::span<const std::uint8_t> asBytes(const QByteArray& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
-inline QByteArray toByteArray(const Bytes& bytes) {
+inline QByteArray toByteArray(std::span<const std::uint8_t> bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -1,12 +1,15 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 
-#include "app/artwork.h"
+#include "app/picture_decoding.h"
 #include "app/skin_attachment.h"
 #include "app/splash_window.h"
+#include "frontend/artwork.h"
 #include "frontend/start_directory.h"
 #include "os/codepage.h"
 #include "platforms/platform_table.h"
@@ -18,6 +21,15 @@ namespace {
 
 QString fromNotice(std::string_view gb18030) { return QString::fromStdString(os::gb18030ToUtf8(gb18030)); }
 
+// The program's icon as it was drawn for each size, so that the small ones stay sharp.
+QIcon programIcon() {
+  QIcon icon;
+  for (int size : frontend::kProgramIconSizes) {
+    icon.addPixmap(QPixmap::fromImage(decodePicture(toByteArray(frontend::programIconPng(size)))));
+  }
+  return icon;
+}
+
 }  // namespace
 
 Program::Program(Dialogs& dialogs, bool skinned)
@@ -26,7 +38,7 @@ Program::Program(Dialogs& dialogs, bool skinned)
       pipeline_(std::make_unique<ItemPipeline>(itemWindow_, platformTable())),
       skinEngine_(skinned ? loadSkinEngine() : MemoryLibrary()),
       mainWindow_(std::make_unique<MainWindow>(dialogs)) {
-  QApplication::setWindowIcon(programIconSet());  // every window's, the About window and the boxes included
+  QApplication::setWindowIcon(programIcon());  // every window's, the About window and the boxes included
   itemWindow_->attach(mainWindow_.get());
   mainWindow_->setItemWindow(itemWindow_);
   mainWindow_->setRecognizeLink([this] { pipeline_->recognizeLink(); });

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 
-#include "app/artwork.h"
 #include "pictures.h"
 
 namespace ganvor::app {
@@ -79,20 +77,6 @@ TEST(DecodePicture, EveryKindByItsLeadingBytes) {
     EXPECT_EQ(pictures::pictureFormatOf(asBytes(c.bytes)), c.format) << c.what;
     EXPECT_EQ(decodePicture(c.bytes).size(), c.size) << c.what;
   }
-}
-
-TEST(Artwork, PicturesOfTheStatedKindsAndSizes) {
-  EXPECT_EQ(decodePicture(taobaoBadge()).size(), QSize(261, 200));
-  EXPECT_EQ(decodePicture(informationSign()).size(), QSize(200, 200));
-  EXPECT_EQ(pictures::pictureFormatOf(asBytes(previewPlaceholder())), PictureFormat::jpeg);
-  EXPECT_EQ(decodePicture(previewPlaceholder()).size(), QSize(400, 400));
-
-  QByteArray loading = loadingAnimation();
-  QBuffer buffer(&loading);
-  QImageReader reader(&buffer, "gif");
-  EXPECT_EQ(reader.size(), QSize(400, 300));
-  EXPECT_EQ(reader.imageCount(), 13);
-  for (int frame = 0; frame < 13; ++frame) EXPECT_FALSE(reader.read().isNull()) << frame;
 }
 
 }  // namespace

@@ -14,11 +14,32 @@ mkdir -p "$WINEPREFIX"
 stop_wine() {
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   timeout 60 /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  if [ -n "${screen_pid:-}" ]; then
+    kill "$screen_pid" 2>/dev/null || true
+    wait "$screen_pid" 2>/dev/null || true
+    screen_pid=""
+  fi
 }
 
 stop_wine # what an earlier run may have left
 /usr/lib/wine/wineserver -p >/dev/null 2>&1
+
+# The window program's windows need a screen: a virtual one of the run's
+# own, on a display number the X server picks.
+screen_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$screen_file" >/dev/null 2>&1 &
+screen_pid=$!
+for _ in $(seq 100); do [ -s "$screen_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$screen_file")"
+rm -f "$screen_file"
+
 if ! timeout 300 "$wine" wineboot --init >/dev/null 2>&1; then
   echo "wine could not set up its prefix $WINEPREFIX" >&2
   exit 1
 fi
+# Chinese in the system's own fonts, as a Chinese Windows links them to a
+# Chinese face; here the Noto CJK fonts stand in.
+for face in Tahoma "Segoe UI" "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do
+  timeout 60 "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+    /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null 2>&1
+done

@@ -3,12 +3,9 @@
 #include <QApplication>
 #include <QString>
 
-#include "skin/skin_engine.h"
-
 namespace ganvor::app {
 namespace {
 
-// Called by the engine, with its own calling convention, on the user-interface thread.
 __attribute__((ms_abi)) std::int32_t hostApplyStyleSheet(const char* text, std::uint32_t length) {
   if (text == nullptr) return 0;
   qApp->setStyleSheet(QString::fromUtf8(text, static_cast<qsizetype>(length)));
@@ -17,24 +14,6 @@ __attribute__((ms_abi)) std::int32_t hostApplyStyleSheet(const char* text, std::
 
 }  // namespace
 
-std::vector<HostRoutine> skinHostModule() {
-  return {{"ganvor_host.dll", "HostApplyStyleSheet", 1, reinterpret_cast<Address>(&hostApplyStyleSheet)}};
-}
-
-MemoryLibrary loadSkinEngine() {
-  MemoryLibrary engine(skinHostModule());
-  engine.loadFromMemory(skinEngineImage());
-  return engine;
-}
-
-std::uint32_t attachSkin(const MemoryLibrary& engine, std::span<const std::uint8_t> skin, const char* options,
-                         std::int32_t first, std::int32_t second, std::int32_t third) {
-  Address attach = engine.findExport("SkinAttachFromMemory");
-  if (attach == 0) return 0;
-  auto number = [](std::int32_t value) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)); };
-  return static_cast<std::uint32_t>(callRoutine(attach, reinterpret_cast<Address>(skin.data()), skin.size(),
-                                                reinterpret_cast<Address>(options), number(first), number(second),
-                                                number(third)));
-}
+MemoryLibrary loadSkinEngine() { return frontend::loadSkinEngine(hostApplyStyleSheet); }
 
 }  // namespace ganvor::app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "os/file_system.h"
 #include "os/known_folders.h"
 #include "pipeline/item_folder.h"
 #include "pipeline/link_recognition.h"
@@ -16,9 +17,9 @@ namespace ganvor {
 
 using namespace literals;
 
+// The desktop with the system's own separator after it, as the directory box shows it.
 Text defaultDownloadDirectory() {
-  std::string desktop = os::desktopFolder();
-  if (!desktop.ends_with('/')) desktop += '/';
+  std::string desktop = os::utf8Of(os::utf8Path(os::desktopFolder()) / "");
   return joinText({utf8ToLocal(desktop), "电商宝贝图"_cp936});
 }
 

@@ -1,0 +1,57 @@
+// ganvor.exe: the window program on Windows.
+//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N] [--no-skin] [PAGE-FILE]
+// The options are the Linux window program's; a page file, as Explorer hands
+// over a saved page opened with the program, is opened once the window is
+// up, as if dropped on it.
+#include <windows.h>
+// after windows.h, which they build on
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+
+#include "os/file_system.h"
+#include "os/process.h"
+#include "startup/routing_options.h"
+#include "win32/main_window.h"
+#include "win32/program.h"
+#include "win32/texts.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  using namespace ganvor;
+  ganvor::RoutingOptions options = takeRoutingOptions(os::utf8Arguments(0, nullptr));
+  if (!options.refused.empty()) {
+    MessageBoxW(nullptr, win32::fromUtf8(options.refused).c_str(), L"ganvor", MB_OK | MB_ICONERROR);
+    return 2;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  configureWeb(options.web);
+  win32::registerWindowClasses(instance);
+
+  int status = 0;
+  {
+    win32::SystemDialogs dialogs;
+    win32::Program program(dialogs, std::ranges::find(options.other, "--no-skin") == options.other.end());
+    ShowWindow(program.mainWindow().handle(), show);
+    UpdateWindow(program.mainWindow().handle());
+    if (program.onMainWindowCreated()) {
+      std::vector<std::filesystem::path> pageFiles;
+      for (const std::string& argument : options.other) {
+        if (!argument.starts_with("--")) pageFiles.push_back(os::utf8Path(argument));
+      }
+      program.openPageFilesOnceRunning(pageFiles);
+      MSG message{};
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(program.mainWindow().handle(), &message)) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
+        }
+      }
+      status = static_cast<int>(message.wParam);
+    }
+  }
+  CoUninitialize();
+  return status;
+}

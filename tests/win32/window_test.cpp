@@ -1,0 +1,256 @@
+// The Win32 window program as a seller meets it, on a real screen under
+// wine: every control where the window definition puts it, the task list's
+// rows with their tooltips and menus, the links, the About window, the
+// splash and the fade.
+#include <windows.h>
+// after windows.h, which they build on
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "frontend/window_definition.h"
+#include "win32/look.h"
+#include "win32/main_window.h"
+#include "win32/picture_box.h"
+#include "win32/program.h"
+#include "win32/texts.h"
+
+namespace ganvor::win32 {
+namespace {
+
+class RecordingDialogs : public Dialogs {
+ public:
+  void message(const std::wstring& text) override { messages.push_back(text); }
+  bool confirmExit() override {
+    ++exitQuestions;
+    return exitAnswer;
+  }
+  std::wstring chooseFolder(HWND) override { return chosenFolder; }
+  void openAddress(const std::wstring& address) override { opened.push_back(address); }
+  void openFolder(const std::wstring& folder) override { openedFolders.push_back(folder); }
+
+  std::vector<std::wstring> messages;
+  std::vector<std::wstring> opened;
+  std::vector<std::wstring> openedFolders;
+  int exitQuestions = 0;
+  bool exitAnswer = false;
+  std::wstring chosenFolder;
+};
+
+std::wstring classOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring textOf(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+LONG_PTR buttonType(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK; }
+
+// The control's rectangle relative to its window's client area.
+RECT placeOf(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+LOGFONTW fontOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font;
+}
+
+bool showsTheHand(HWND control) {
+  SendMessageW(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  return GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+}
+
+void releaseTheButtonOver(HWND control) { SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2)); }
+
+// Each control of the definition in the window, at 96 dots per inch: its
+// class and kind, caption, place, font, states, pointer and pictures.
+void expectBuiltAsDefined(const frontend::WindowDefinition& definition, HWND window,
+                          const std::function<HWND(std::string_view)>& control) {
+  SCOPED_TRACE(definition.title);
+  EXPECT_EQ(textOf(window), fromUtf8(definition.title));
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, definition.place.width);
+  EXPECT_EQ(client.bottom, definition.place.height);
+  for (const frontend::Control& defined : definition.controls) {
+    SCOPED_TRACE(std::string(defined.name));
+    HWND made = control(defined.name);
+    ASSERT_NE(made, nullptr);
+    RECT expected = placeInWindow(definition, defined, 96);
+    RECT place = placeOf(made);
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    EXPECT_EQ(place.right, expected.right);
+    EXPECT_EQ(place.bottom, expected.bottom);
+    EXPECT_EQ(textOf(made), fromUtf8(defined.caption));
+    using enum frontend::ControlKind;
+    switch (defined.kind) {
+      case groupBox: EXPECT_EQ(buttonType(made), BS_GROUPBOX); break;
+      case label: EXPECT_EQ(classOf(made), defined.handCursor ? kPictureBoxClass : L"Static"); break;
+      case pictureBox:
+        EXPECT_EQ(classOf(made), kPictureBoxClass);
+        if (defined.picture != frontend::Artwork::none) {
+          EXPECT_GT(shownSize(made).cx, 0);
+        }
+        break;
+      case editBox:
+        EXPECT_EQ(classOf(made), L"Edit");
+        EXPECT_EQ((GetWindowLongPtrW(made, GWL_STYLE) & ES_READONLY) != 0, defined.readOnly);
+        break;
+      case button: EXPECT_EQ(buttonType(made), BS_PUSHBUTTON); break;
+      case checkBox:
+        EXPECT_EQ(buttonType(made), BS_AUTOCHECKBOX);
+        EXPECT_EQ(SendMessageW(made, BM_GETCHECK, 0, 0) == BST_CHECKED, defined.checked);
+        break;
+      case listView: {
+        EXPECT_EQ(classOf(made), WC_LISTVIEWW);
+        int column = 0;
+        for (const frontend::Column& each : frontend::taskListColumns()) {
+          wchar_t caption[64] = {};
+          LVCOLUMNW entry{};
+          entry.mask = LVCF_TEXT | LVCF_WIDTH;
+          entry.pszText = caption;
+          entry.cchTextMax = 64;
+          ASSERT_TRUE(SendMessageW(made, LVM_GETCOLUMNW, column++, reinterpret_cast<LPARAM>(&entry)));
+          EXPECT_EQ(std::wstring(caption), fromUtf8(each.caption));
+          EXPECT_EQ(entry.cx, each.width);
+        }
+        break;
+      }
+    }
+    if (defined.font != frontend::FontRole::standard) {
+      const frontend::FontDefinition& font =
+          defined.font == frontend::FontRole::window ? frontend::windowFont() : frontend::platformFont();
+      LOGFONTW made_font = fontOf(made);
+      EXPECT_EQ(std::wstring(made_font.lfFaceName), fromUtf8(font.face));
+      EXPECT_EQ(made_font.lfHeight, -font.pixelHeight);
+      EXPECT_EQ(made_font.lfWeight, font.weight);
+    }
+    EXPECT_EQ(showsTheHand(made), defined.handCursor);
+  }
+}
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  ~Win32WindowTest() override {
+    program.pipeline().waitForWorkers();
+    dispatchPendingMessages();
+    forgetSkinLook();
+  }
+  MainWindow& window() { return program.mainWindow(); }
+
+  RecordingDialogs dialogs;
+  Program program{dialogs, false};
+};
+
+TEST_F(Win32WindowTest, EveryWindowIsBuiltAsDefined) {
+  expectBuiltAsDefined(frontend::mainWindow(), window().handle(),
+                       [this](std::string_view name) { return window().control(name); });
+  DefinedWindow about(frontend::aboutWindow(), window().handle(), 96);
+  expectBuiltAsDefined(frontend::aboutWindow(), about.handle(),
+                       [&about](std::string_view name) { return about.control(name); });
+  EXPECT_EQ(GetWindow(about.handle(), GW_OWNER), window().handle());
+  DefinedWindow splash(frontend::splashWindow(), window().handle(), 96);
+  expectBuiltAsDefined(frontend::splashWindow(), splash.handle(),
+                       [&splash](std::string_view name) { return splash.control(name); });
+  EXPECT_TRUE(isAnimated(splash.control("图片框1")));
+  EXPECT_EQ(shownSize(window().control("图片框1")).cx, 130);  // the placeholder, stretched
+  EXPECT_EQ(shownSize(window().control("图片框2")).cx, 96);   // shrunk, proportions kept
+}
+
+TEST_F(Win32WindowTest, RowsShowTheirFailuresAndOfferWhatTheyCan) {
+  int row = window().addTaskRow({L"店铺", L"宝贝", L"https://item.taobao.com/item.htm?id=1", L"正在下载"});
+  EXPECT_EQ(window().rowCount(), 1);
+  window().postRowStatus(row, L"下载结束：1个文件失败");
+  window().postRowFailures(row, {"主图/2.jpg: HTTP 404 (http://img.test/2.jpg)"});
+  dispatchPendingMessages();
+  EXPECT_EQ(window().rowText(row, 3), L"下载结束：1个文件失败");
+
+  // The list asks the window for the row's tooltip, as the mouse rests on it.
+  wchar_t tip[1024] = {};
+  NMLVGETINFOTIPW asked{};
+  asked.hdr.hwndFrom = window().control("超级列表框1");
+  asked.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(asked.hdr.hwndFrom));
+  asked.hdr.code = LVN_GETINFOTIPW;
+  asked.pszText = tip;
+  asked.cchTextMax = 1024;
+  asked.iItem = row;
+  SendMessageW(window().handle(), WM_NOTIFY, asked.hdr.idFrom, reinterpret_cast<LPARAM>(&asked));
+  EXPECT_EQ(std::wstring(tip), L"失败的文件：\n主图/2.jpg: HTTP 404 (http://img.test/2.jpg)");
+
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  window().setRowActions({.state =
+                              [&](int) {
+                                return frontend::RowState{folder, true};
+                              },
+                          .retryFailedPictures = [&](int asked_row) { EXPECT_EQ(asked_row, row); }});
+  std::vector<frontend::RowMenuEntry> menu = window().rowMenu(row);
+  ASSERT_EQ(menu.size(), 3U);
+  EXPECT_TRUE(menu[0].enabled && menu[1].enabled && menu[2].enabled);
+  window().openItemFolder(row);
+  ASSERT_EQ(dialogs.openedFolders.size(), 1U);
+  EXPECT_EQ(dialogs.openedFolders[0], folder.wstring());
+}
+
+TEST_F(Win32WindowTest, LinksAndTheAboutWindow) {
+  for (const char* name : {"图片框2", "标签2", "图片框3", "标签4", "图片框5", "标签5", "标签8", "图片框6"}) {
+    releaseTheButtonOver(window().control(name));
+  }
+  const std::vector<std::wstring> expected{
+      L"http://www.taobao.com", L"http://www.taobao.com", L"https://www.tmall.com/",     L"https://www.tmall.com/",
+      L"https://www.1688.com/", L"http://www.1688.com",   L"http://mobile.yangkeduo.com"};
+  EXPECT_EQ(dialogs.opened, expected);  // "拼多多" is a caption only
+
+  std::wstring before = window().text("编辑框3");
+  window().changeDirectory();  // cancelled
+  EXPECT_EQ(window().text("编辑框3"), before);
+  dialogs.chosenFolder = L"C:\\图片";
+  window().changeDirectory();
+  EXPECT_EQ(window().text("编辑框3"), L"C:\\图片");
+}
+
+TEST_F(Win32WindowTest, ClosingAsksAndFadesOut) {
+  std::vector<int> opacities;
+  window().setOpacityApplied([&](int opacity) { opacities.push_back(opacity); });
+  ShowWindow(window().handle(), SW_SHOW);
+  window().requestClose();
+  EXPECT_EQ(dialogs.exitQuestions, 1);
+  EXPECT_TRUE(IsWindow(window().handle()));
+  EXPECT_TRUE(opacities.empty());
+
+  dialogs.exitAnswer = true;
+  HWND handle = window().handle();
+  window().requestClose();
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(opacities, frontend::fadeOpacities());
+  MSG quit{};
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // the program's loop ends
+}
+
+}  // namespace
+}  // namespace ganvor::win32
+
+int main(int argc, char** argv) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  ganvor::win32::registerWindowClasses(GetModuleHandleW(nullptr));
+  ::testing::InitGoogleTest(&argc, argv);
+  int status = RUN_ALL_TESTS();
+  CoUninitialize();
+  return status;
+}

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "frontend/window_definition.h"
+#include "startup/routing_options.h"
 #include "win32/look.h"
 #include "win32/main_window.h"
 #include "win32/picture_box.h"
@@ -239,6 +242,47 @@ TEST_F(Win32WindowTest, ClosingAsksAndFadesOut) {
   EXPECT_EQ(opacities, frontend::fadeOpacities());
   MSG quit{};
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // the program's loop ends
+}
+
+// An item through the window against the sample shop, which runs on the
+// Linux side: scripts/check-windows starts it, names its routing file, the
+// link and the folder, and compares the folder with the one ganvor-cli
+// writes on Linux.
+TEST(Win32WindowDownload, AnItemDownloadsThroughTheWindow) {
+  const char* routingFile = std::getenv("GANVOR_SHOP_ROUTING");
+  const char* link = std::getenv("GANVOR_WINDOW_LINK");
+  const char* folder = std::getenv("GANVOR_WINDOW_FOLDER");
+  if (routingFile == nullptr || link == nullptr || folder == nullptr) {
+    GTEST_SKIP() << "needs the sample shop, which scripts/check-windows starts";
+  }
+  std::vector<std::string> routing;
+  std::ifstream lines(routingFile);
+  for (std::string line; std::getline(lines, line);) routing.push_back(line);
+  RoutingOptions options = takeRoutingOptions(routing);
+  ASSERT_TRUE(options.refused.empty()) << options.refused;
+  configureWeb(options.web);
+  {
+    RecordingDialogs dialogs;
+    Program program(dialogs);
+    ShowWindow(program.mainWindow().handle(), SW_SHOW);
+    ASSERT_TRUE(program.onMainWindowCreated());  // the shop's notice lets the program start
+    EXPECT_FALSE(skinLook().buttonBackground == std::nullopt);
+    MainWindow& window = program.mainWindow();
+    window.setText("编辑框3", fromUtf8(folder));
+    window.setText("编辑框1", fromUtf8(link));
+    SendMessageW(window.control("按钮1"), BM_CLICK, 0, 0);
+    EXPECT_EQ(window.text("编辑框1"), L"");  // taken
+    ULONGLONG deadline = GetTickCount64() + 120'000;
+    while (!(window.rowCount() == 1 && window.rowText(0, 3) == L"下载完成") && GetTickCount64() < deadline) {
+      dispatchPendingMessages();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    EXPECT_EQ(window.rowText(0, 3), L"下载完成");
+    EXPECT_EQ(window.rowToolTip(0), L"");
+    EXPECT_TRUE(dialogs.messages.empty());
+    program.pipeline().waitForWorkers();
+  }
+  configureWeb(WebSettings{});
 }
 
 }  // namespace

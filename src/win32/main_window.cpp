@@ -451,10 +451,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onDestroyed_) onDestroyed_();
       PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    case WM_NCDESTROY: {
+      HWND window = window_;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       window_ = nullptr;
-      break;
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
     default: break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);

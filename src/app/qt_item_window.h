@@ -3,22 +3,16 @@
 // user-interface thread in the order they were handed over.
 #pragma once
 
-#include <mutex>
-
 #include "app/dialogs.h"
-#include "pipeline/item_window.h"
+#include "frontend/attached_item_window.h"
 
 namespace ganvor::app {
 
 class MainWindow;
 
-class QtItemWindow : public ItemWindow {
+class QtItemWindow : public frontend::AttachedItemWindow<MainWindow> {
  public:
   explicit QtItemWindow(Dialogs& dialogs) : dialogs_(dialogs) {}
-
-  void attach(MainWindow* window);
-  // The window is going: no status text is carried to it any more.
-  void detach();
 
   Text itemLink() override;
   void clearItemLink() override;
@@ -33,8 +27,6 @@ class QtItemWindow : public ItemWindow {
 
  private:
   Dialogs& dialogs_;
-  std::mutex lock_;  // guards window_ against the download threads
-  MainWindow* window_ = nullptr;
 };
 
 // Code page 936 to the screen and back.

@@ -1,14 +1,9 @@
 #include "frontend/skin_look.h"
 
+#include "frontend/trimmed.h"
+
 namespace ganvor::frontend {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const char* space = " \t\r";
-  std::size_t first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -1,19 +1,10 @@
 #include "frontend/task_rows.h"
 
+#include "frontend/trimmed.h"
 #include "os/file_system.h"
 #include "pipeline/item_pipeline.h"
 
 namespace ganvor::frontend {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const char* space = " \t\r\n";
-  std::size_t first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-}  // namespace
 
 std::string failuresToolTip(const std::vector<std::string>& failures) {
   constexpr std::size_t kShownFailures = 20;

@@ -3,22 +3,16 @@
 // through the window's status queue.
 #pragma once
 
-#include <mutex>
-
-#include "pipeline/item_window.h"
+#include "frontend/attached_item_window.h"
 #include "win32/dialogs.h"
 
 namespace ganvor::win32 {
 
 class MainWindow;
 
-class Win32ItemWindow : public ItemWindow {
+class Win32ItemWindow : public frontend::AttachedItemWindow<MainWindow> {
  public:
   explicit Win32ItemWindow(Dialogs& dialogs) : dialogs_(dialogs) {}
-
-  void attach(MainWindow* window);
-  // The window is going: no status text is carried to it any more.
-  void detach();
 
   Text itemLink() override;
   void clearItemLink() override;
@@ -33,8 +27,6 @@ class Win32ItemWindow : public ItemWindow {
 
  private:
   Dialogs& dialogs_;
-  std::mutex lock_;  // guards window_ against the download threads
-  MainWindow* window_ = nullptr;
 };
 
 }  // namespace ganvor::win32

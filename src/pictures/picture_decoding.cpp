@@ -191,7 +191,7 @@ void readGifFrames(GifFileType* gif, std::vector<Frame>& frames) {
 PictureFormat pictureFormatOf(std::span<const std::uint8_t> bytes) {
   if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return PictureFormat::jpeg;
   if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return PictureFormat::png;
-  if (startsWith(bytes, {'G', 'I', 'F', '8'})) return PictureFormat::gif;
+  if (startsWith(bytes, {'G', 'I', 'F', '8'})) return PictureFormat::gif;  // GIF87a and GIF89a
   if (startsWith(bytes, {'B', 'M'})) return PictureFormat::bmp;
   if (startsWith(bytes, {0x00, 0x00, 0x01, 0x00})) return PictureFormat::ico;
   if (startsWith(bytes, {0x00, 0x00, 0x02, 0x00})) return PictureFormat::cur;
@@ -230,6 +230,8 @@ Pixels decodePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<Frame> decodeGif(std::span<const std::uint8_t> bytes) {
+  // giflib takes anything that begins with "GIF" for a GIF; only GIF87a and GIF89a are.
+  if (pictureFormatOf(bytes) != PictureFormat::gif) return {};
   GifInput input{bytes};
   int error = 0;
   GifFileType* gif = DGifOpen(&input, readGifBytes, &error);

@@ -179,6 +179,7 @@ MainWindow::MainWindow(Dialogs& dialogs)
 }
 
 MainWindow::~MainWindow() {
+  closedByTheUser_ = false;  // the program is ending already
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
@@ -449,7 +450,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: requestClose(); return 0;
     case WM_DESTROY:
       if (onDestroyed_) onDestroyed_();
-      PostQuitMessage(0);
+      if (closedByTheUser_) PostQuitMessage(0);  // the program ends with its window
       return 0;
     case WM_NCDESTROY: {
       HWND window = window_;

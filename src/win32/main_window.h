@@ -116,6 +116,7 @@ class MainWindow {
   RowActions rowActions_;
   std::function<void(int)> opacityApplied_;
   std::function<void()> onDestroyed_;
+  bool closedByTheUser_ = true;  // false once the program destroys the window itself
   StatusQueue<std::function<void()>> postedChanges_;
 };
 

@@ -103,6 +103,42 @@ LRESULT drawTaskListRow(NMLVCUSTOMDRAW& draw) {
   return CDRF_DODEFAULT;
 }
 
+// The task list's header in the skin's colour, each column's caption drawn
+// by us; the header tells its list, so the list is subclassed to hear it.
+LRESULT drawSkinnedHeaderItem(const NMCUSTOMDRAW& draw) {
+  const frontend::SkinLook& look = skinLook();
+  if (!look.headerBackground) return CDRF_DODEFAULT;
+  if (draw.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  wchar_t caption[64] = {};
+  HDITEMW item{};
+  item.mask = HDI_TEXT | HDI_FORMAT;
+  item.pszText = caption;
+  item.cchTextMax = 64;
+  SendMessageW(draw.hdr.hwndFrom, HDM_GETITEMW, draw.dwItemSpec, reinterpret_cast<LPARAM>(&item));
+  RECT cell = draw.rc;
+  FillRect(draw.hdc, &cell, brushFor(look.headerBackground, COLOR_BTNFACE));
+  RECT edge{cell.right - 1, cell.top + 3, cell.right, cell.bottom - 3};
+  FillRect(draw.hdc, &edge, brushFor(look.windowText, COLOR_BTNSHADOW));
+  InflateRect(&cell, -6, 0);
+  SetBkMode(draw.hdc, TRANSPARENT);
+  SetTextColor(draw.hdc, colourFor(look.windowText, COLOR_BTNTEXT));
+  UINT alignment = (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+  DrawTextW(draw.hdc, caption, -1, &cell, alignment | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  return CDRF_SKIPDEFAULT;
+}
+
+LRESULT CALLBACK taskListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_NOTIFY) {
+    const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+    if (header.code == NM_CUSTOMDRAW &&
+        header.hwndFrom == reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0))) {
+      return drawSkinnedHeaderItem(reinterpret_cast<const NMCUSTOMDRAW&>(header));
+    }
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
 // The colours of a label, a group box, a check box or an edit box: the skin's, else the system's.
 LRESULT colourOf(HDC dc, HWND control, bool editable) {
   const frontend::SkinLook& look = skinLook();
@@ -186,6 +222,7 @@ MainWindow::~MainWindow() {
 void MainWindow::createControls() {
   fonts_ = std::make_unique<DefinedFonts>(dpi_);
   controls_ = createDefinedControls(window_, frontend::mainWindow(), dpi_, *fonts_);
+  SetWindowSubclass(control("超级列表框1"), taskListProcedure, 0, 0);
   followTheSkin(controls_);
 }
 

@@ -20,8 +20,10 @@ void PictureBox::setPicture(const QByteArray& bytes) {
   frames_.clear();
   frame_ = 0;
   if (pictures::pictureFormatOf(asBytes(bytes)) == pictures::PictureFormat::gif) {
-    frames_ = pictures::decodeGif(asBytes(bytes));
-    picture_ = frames_.empty() ? QImage() : toImage(frames_.front().pixels);
+    for (const pictures::Frame& frame : pictures::decodeGif(asBytes(bytes))) {
+      frames_.push_back({toImage(frame.pixels), frame.delayMilliseconds});
+    }
+    picture_ = frames_.empty() ? QImage() : frames_.front().image;
     if (isAnimated()) frameTimer_.start(frames_.front().delayMilliseconds);
   } else {
     picture_ = decodePicture(bytes);
@@ -34,7 +36,7 @@ QImage PictureBox::shownImage() const { return pixmap().toImage(); }
 // The animation loops for ever, as browsers play it.
 void PictureBox::showNextFrame() {
   frame_ = (frame_ + 1) % frames_.size();
-  picture_ = toImage(frames_[frame_].pixels);
+  picture_ = frames_[frame_].image;
   showFrame(picture_);
   frameTimer_.start(frames_[frame_].delayMilliseconds);
 }

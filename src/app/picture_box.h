@@ -4,11 +4,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <vector>
-
-#include "pictures/picture_decoding.h"
 
 namespace ganvor::app {
 
@@ -40,7 +39,11 @@ class PictureBox : public QLabel {
 
   Fit fit_;
   QImage picture_;  // the still picture, or the frame on show
-  std::vector<pictures::Frame> frames_;
+  struct Frame {
+    QImage image;
+    int delayMilliseconds;
+  };
+  std::vector<Frame> frames_;  // an animation's, made once
   std::size_t frame_ = 0;
   QTimer frameTimer_;
 };

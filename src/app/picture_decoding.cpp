@@ -6,8 +6,8 @@
 namespace ganvor::app {
 namespace {
 
-// The same budget as the shared decoders: a header can claim any size.
-constexpr int kMostMegabytes = 40'000'000 * 4 / (1 << 20);
+// The shared decoders' budget, four bytes a pixel.
+constexpr int kMostMegabytes = static_cast<int>(pictures::kMostPixels * 4 / (1 << 20));
 
 QImage readWithQt(const QByteArray& bytes, const char* format) {
   QBuffer buffer;

@@ -13,13 +13,10 @@
 #include <csetjmp>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 namespace ganvor::pictures {
 namespace {
-
-// Larger pictures are not shown: a header can claim any size, and the boxes
-// are a few hundred pixels wide. An animation's frames share the same budget.
-constexpr std::int64_t kMostPixels = 40'000'000;
 
 bool sensibleSize(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width * height <= kMostPixels;
@@ -158,9 +155,10 @@ bool readGifExtension(GifFileType* gif, GraphicsControlBlock& control) {
 
 const GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
 
-void readGifFrames(GifFileType* gif, std::vector<Frame>& frames) {
+// Up to the frames wanted, and as many as the budget allows.
+void readGifFrames(GifFileType* gif, std::int64_t wanted, std::vector<Frame>& frames) {
   Pixels canvas = blankPixels(gif->SWidth, gif->SHeight);
-  const std::int64_t mostFrames = kMostPixels / (std::int64_t{canvas.width} * canvas.height);
+  const std::int64_t mostFrames = std::min(wanted, kMostPixels / (std::int64_t{canvas.width} * canvas.height));
   GraphicsControlBlock control = kNoControl;
   GifRecordType record = UNDEFINED_RECORD_TYPE;
   while (DGifGetRecordType(gif, &record) == GIF_OK && record != TERMINATE_RECORD_TYPE) {
@@ -184,6 +182,19 @@ void readGifFrames(GifFileType* gif, std::vector<Frame>& frames) {
     if (control.DisposalMode == DISPOSE_PREVIOUS) canvas = std::move(before);
     control = kNoControl;  // a control block speaks for the one frame after it
   }
+}
+
+std::vector<Frame> gifFrames(std::span<const std::uint8_t> bytes, std::int64_t wanted) {
+  // giflib takes anything that begins with "GIF" for a GIF; only GIF87a and GIF89a are.
+  if (pictureFormatOf(bytes) != PictureFormat::gif) return {};
+  GifInput input{bytes};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&input, readGifBytes, &error);
+  if (gif == nullptr) return {};
+  std::vector<Frame> frames;
+  if (sensibleSize(gif->SWidth, gif->SHeight)) readGifFrames(gif, wanted, frames);
+  DGifCloseFile(gif, &error);
+  return frames;
 }
 
 }  // namespace
@@ -227,19 +238,6 @@ Pixels decodePng(std::span<const std::uint8_t> bytes) {
     return {};
   }
   return pixels;
-}
-
-std::vector<Frame> decodeGif(std::span<const std::uint8_t> bytes) {
-  // giflib takes anything that begins with "GIF" for a GIF; only GIF87a and GIF89a are.
-  if (pictureFormatOf(bytes) != PictureFormat::gif) return {};
-  GifInput input{bytes};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&input, readGifBytes, &error);
-  if (gif == nullptr) return {};
-  std::vector<Frame> frames;
-  if (sensibleSize(gif->SWidth, gif->SHeight)) readGifFrames(gif, frames);
-  DGifCloseFile(gif, &error);
-  return frames;
 }
 
 // PCX: a 128-byte header, run-length coded scan lines of one or more colour
@@ -318,13 +316,17 @@ Pixels decodePcx(std::span<const std::uint8_t> bytes) {
   return pixels;
 }
 
+std::vector<Frame> decodeGif(std::span<const std::uint8_t> bytes) {
+  return gifFrames(bytes, std::numeric_limits<std::int64_t>::max());
+}
+
 Pixels decodePicture(std::span<const std::uint8_t> bytes) {
   switch (pictureFormatOf(bytes)) {
     case PictureFormat::jpeg: return decodeJpeg(bytes);
     case PictureFormat::png: return decodePng(bytes);
     case PictureFormat::pcx: return decodePcx(bytes);
     case PictureFormat::gif: {
-      std::vector<Frame> frames = decodeGif(bytes);
+      std::vector<Frame> frames = gifFrames(bytes, 1);
       return frames.empty() ? Pixels{} : std::move(frames.front().pixels);
     }
     case PictureFormat::bmp:

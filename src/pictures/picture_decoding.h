@@ -14,6 +14,11 @@ namespace ganvor::pictures {
 
 enum class PictureFormat { none, jpeg, png, gif, bmp, ico, cur, pcx };
 
+// Larger pictures are not shown: a header can claim any size, and the boxes
+// are a few hundred pixels wide. An animation's frames share the budget, and
+// the system's decoders are held to it too.
+inline constexpr std::int64_t kMostPixels = 40'000'000;
+
 PictureFormat pictureFormatOf(std::span<const std::uint8_t> bytes);
 
 // Four bytes a pixel, red, green, blue and alpha (not premultiplied), row by

@@ -65,11 +65,15 @@ void waitATick() {
   } while (GetTickCount64() <= start + 1);
 }
 
-bool isPushButton(HWND control) {
-  wchar_t windowClass[16] = {};
-  GetClassNameW(control, windowClass, 16);
-  return lstrcmpiW(windowClass, WC_BUTTONW) == 0 &&
-         (GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON;
+bool isOfClass(HWND control, const wchar_t* windowClass) {
+  wchar_t name[16] = {};
+  GetClassNameW(control, name, 16);
+  return lstrcmpiW(name, windowClass) == 0;
+}
+
+// A push button, a group box or a check box: all are buttons, of different types.
+bool isButtonOfType(HWND control, LONG_PTR type) {
+  return isOfClass(control, WC_BUTTONW) && (GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == type;
 }
 
 // A push button in the skin's colours, drawn whole by us.
@@ -142,13 +146,9 @@ LRESULT CALLBACK taskListProcedure(HWND list, UINT message, WPARAM wParam, LPARA
 // The colours of a label, a group box, a check box or an edit box: the skin's, else the system's.
 LRESULT colourOf(HDC dc, HWND control, bool editable) {
   const frontend::SkinLook& look = skinLook();
-  wchar_t windowClass[16] = {};
-  GetClassNameW(control, windowClass, 16);
-  bool edit = lstrcmpiW(windowClass, WC_EDITW) == 0;
-  bool group =
-      lstrcmpiW(windowClass, WC_BUTTONW) == 0 && (GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+  bool group = isButtonOfType(control, BS_GROUPBOX);
   SetTextColor(dc, colourFor(group && look.groupText ? look.groupText : look.windowText, COLOR_WINDOWTEXT));
-  if (edit) {
+  if (isOfClass(control, WC_EDITW)) {
     SetBkColor(dc, colourFor(look.editBackground, editable ? COLOR_WINDOW : COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(brushFor(look.editBackground, editable ? COLOR_WINDOW : COLOR_BTNFACE));
   }
@@ -160,16 +160,13 @@ LRESULT colourOf(HDC dc, HWND control, bool editable) {
 void followTheSkin(const std::vector<HWND>& controls) {
   if (!skinLook().windowText && !skinLook().groupText) return;
   for (HWND control : controls) {
-    LONG_PTR type = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
-    wchar_t windowClass[16] = {};
-    GetClassNameW(control, windowClass, 16);
-    if (lstrcmpiW(windowClass, WC_BUTTONW) == 0 && (type == BS_GROUPBOX || type == BS_AUTOCHECKBOX)) {
+    if (isButtonOfType(control, BS_GROUPBOX) || isButtonOfType(control, BS_AUTOCHECKBOX)) {
       SetWindowTheme(control, L"", L"");
     }
   }
 }
 
-LRESULT CALLBACK definedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK skinnedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
 
@@ -196,7 +193,7 @@ void registerWindowClasses(HINSTANCE instance) {
   windowClass.lpfnWndProc = MainWindow::procedure;
   windowClass.lpszClassName = kMainWindowClass;
   RegisterClassExW(&windowClass);
-  windowClass.lpfnWndProc = definedWindowProcedure;
+  windowClass.lpfnWndProc = skinnedWindowProcedure;
   windowClass.lpszClassName = kDefinedWindowClass;
   RegisterClassExW(&windowClass);
 }
@@ -432,7 +429,7 @@ void MainWindow::onNotify(const NMHDR& header, LRESULT& result) {
         break;
       default: break;
     }
-  } else if (header.code == NM_CUSTOMDRAW && isPushButton(header.hwndFrom)) {
+  } else if (header.code == NM_CUSTOMDRAW && isButtonOfType(header.hwndFrom, BS_PUSHBUTTON)) {
     result = drawSkinnedButton(reinterpret_cast<const NMCUSTOMDRAW&>(header));
   }
 }
@@ -465,13 +462,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
-      return colourOf(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message == WM_CTLCOLOREDIT);
-    case WM_ERASEBKGND: {
-      RECT client{};
-      GetClientRect(window_, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, brushFor(skinLook().windowBackground, COLOR_BTNFACE));
-      return 1;
-    }
+    case WM_ERASEBKGND: return skinnedWindowProcedure(window_, message, wParam, lParam);
     case WM_DROPFILES: takeDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
@@ -502,11 +493,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-LRESULT CALLBACK definedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// The background and the controls' colours in the skin's look, for every window of ours.
+LRESULT CALLBACK skinnedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN: return colourOf(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), false);
+    case WM_CTLCOLORBTN:
+      return colourOf(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message == WM_CTLCOLOREDIT);
     case WM_ERASEBKGND: {
       RECT client{};
       GetClientRect(window, &client);

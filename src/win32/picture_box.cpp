@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "pictures/picture_decoding.h"
@@ -15,11 +16,16 @@ namespace {
 
 constexpr UINT_PTR kFrameTimer = 1;
 
-// A frame as a device-independent bitmap of premultiplied BGRA, the form AlphaBlend draws.
+// A frame as a device-independent bitmap of premultiplied BGRA, the form
+// AlphaBlend draws, made once for every paint.
+struct DeleteBitmap {
+  void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+
 struct Bitmap {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> bgra;
+  std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap> section;
 };
 
 struct Box {
@@ -35,13 +41,23 @@ struct Box {
 Box* boxOf(HWND window) { return reinterpret_cast<Box*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 Bitmap toBitmap(const pictures::Pixels& pixels) {
-  Bitmap bitmap{pixels.width, pixels.height, std::vector<std::uint8_t>(pixels.rgba.size())};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  Bitmap bitmap{pixels.width, pixels.height, {CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), {}}};
+  if (!bitmap.section) return {};
+  auto* bgra = static_cast<std::uint8_t*>(bits);
   for (std::size_t at = 0; at < pixels.rgba.size(); at += 4) {
     unsigned alpha = pixels.rgba[at + 3];
-    bitmap.bgra[at] = static_cast<std::uint8_t>(pixels.rgba[at + 2] * alpha / 255);
-    bitmap.bgra[at + 1] = static_cast<std::uint8_t>(pixels.rgba[at + 1] * alpha / 255);
-    bitmap.bgra[at + 2] = static_cast<std::uint8_t>(pixels.rgba[at] * alpha / 255);
-    bitmap.bgra[at + 3] = static_cast<std::uint8_t>(alpha);
+    bgra[at] = static_cast<std::uint8_t>(pixels.rgba[at + 2] * alpha / 255);
+    bgra[at + 1] = static_cast<std::uint8_t>(pixels.rgba[at + 1] * alpha / 255);
+    bgra[at + 2] = static_cast<std::uint8_t>(pixels.rgba[at] * alpha / 255);
+    bgra[at + 3] = static_cast<std::uint8_t>(alpha);
   }
   return bitmap;
 }
@@ -66,7 +82,7 @@ pictures::Pixels decodeWithTheSystem(std::span<const std::uint8_t> bytes) {
       SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0,
                                       WICBitmapPaletteTypeCustom)) &&
       SUCCEEDED(converter->GetSize(&width, &height)) && width > 0 && height > 0 &&
-      std::uint64_t{width} * height <= 40'000'000) {
+      std::int64_t{width} * height <= pictures::kMostPixels) {
     pixels = {static_cast<int>(width), static_cast<int>(height),
               std::vector<std::uint8_t>(std::size_t{width} * height * 4)};
     if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.rgba.size()), pixels.rgba.data()))) {
@@ -95,26 +111,15 @@ RECT placeOf(const Box& box, const Bitmap& bitmap, SIZE area) {
 }
 
 void drawBitmap(HDC target, const Bitmap& bitmap, RECT place) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = bitmap.width;
-  info.bmiHeader.biHeight = -bitmap.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (section == nullptr) return;
-  std::copy(bitmap.bgra.begin(), bitmap.bgra.end(), static_cast<std::uint8_t*>(bits));
+  if (!bitmap.section) return;  // the system had no room for it
   HDC source = CreateCompatibleDC(target);
-  HGDIOBJ old = SelectObject(source, section);
+  HGDIOBJ old = SelectObject(source, bitmap.section.get());
   SetStretchBltMode(target, HALFTONE);
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   AlphaBlend(target, place.left, place.top, place.right - place.left, place.bottom - place.top, source, 0, 0,
              bitmap.width, bitmap.height, blend);
   SelectObject(source, old);
   DeleteDC(source);
-  DeleteObject(section);
 }
 
 void paint(HWND window, Box& box) {

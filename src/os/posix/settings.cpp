@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "os/codepage.h"
 #include "os/posix/home.h"
 
 namespace ganvor::os {
@@ -35,19 +36,6 @@ std::string_view trimmed(std::string_view text) {
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 unsigned hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
-
-void appendUtf8(std::string& out, unsigned codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 constexpr std::string_view kControlLetters = "abfnrtv";
 constexpr std::string_view kControls = "\a\b\f\n\r\t\v";
@@ -105,7 +93,7 @@ std::optional<std::string> unescaped(std::string_view raw) {
       for (int digits = 0; digits < 4 && at + 1 < raw.size() && isHexDigit(raw[at + 1]); ++digits) {
         codePoint = codePoint * 16 + hexValue(raw[++at]);
       }
-      appendUtf8(out, codePoint);
+      out += fromUtf16(std::u16string(1, static_cast<char16_t>(codePoint)), CodePage::utf8);  // Qt's UTF-16 unit
     } else if (std::size_t control = kControlLetters.find(next); control != std::string_view::npos) {
       out += kControls[control];
     } else {

@@ -119,15 +119,6 @@ void SampleShop::setNoticePage(std::string body) {
   noticePage_ = std::move(body);
 }
 
-// The fields stand inside an ordinary page, as on a blog post.
-std::string SampleShop::noticePage(const std::string& version, const std::string& popupFlag,
-                                   const std::string& popupAddress) {
-  return "<html><head><meta charset=\"utf-8\"></head><body><p>公告</p><p>版本头：[" + version +
-         "]版本尾</p><p>提示头：[发现新版本，请下载更新]提示尾</p><p>下载头：[https://" +
-         hostAndPath(endpoints::noticePageAddress).first + "/download.html]下载尾</p><p>弹窗头：[" + popupFlag +
-         "]弹窗尾</p><p>弹窗地址头：[" + popupAddress + "]弹窗地址尾</p></body></html>";
-}
-
 std::size_t SampleShop::requestsFor(const std::string& target) const {
   std::size_t count = 0;
   for (const testing::TestServer* server : {&http_, &https_}) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "notice_page.h"
 #include "support/delaying_relay.h"
 #include "support/test_authority.h"
 #include "support/test_server.h"
@@ -40,8 +41,6 @@ class SampleShop {
   // The notice page the shop serves at the notice address (UTF-8 bytes);
   // at start one that lets the program run.
   void setNoticePage(std::string body);
-  static std::string noticePage(const std::string& version, const std::string& popupFlag = "否",
-                                const std::string& popupAddress = "");
 
   // How often the shop was asked for the target, such as
   // "/sample/fault/404.jpg", over HTTP and HTTPS together.

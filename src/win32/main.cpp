@@ -6,7 +6,7 @@
 #include <windows.h>
 // after windows.h, which they build on
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     MessageBoxW(nullptr, win32::fromUtf8(options.refused).c_str(), L"ganvor", MB_OK | MB_ICONERROR);
     return 2;
   }
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  OleInitialize(nullptr);  // COM for the shell's dialogs, OLE for drag and drop
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   configureWeb(options.web);
@@ -52,6 +52,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
       status = static_cast<int>(message.wParam);
     }
   }
-  CoUninitialize();
+  OleUninitialize();
   return status;
 }

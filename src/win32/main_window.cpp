@@ -199,7 +199,10 @@ void registerWindowClasses(HINSTANCE instance) {
 }
 
 MainWindow::MainWindow(Dialogs& dialogs)
-    : dialogs_(dialogs), postedChanges_([this] { PostMessageW(window_, kPostedChanges, 0, 0); }) {
+    : dialogs_(dialogs),
+      dropTarget_([](const frontend::Drag& drag) { return frontend::dropMeaning(drag, true); },
+                  [this](const frontend::DropMeaning& meaning) { takeDrop(meaning); }),
+      postedChanges_([this] { PostMessageW(window_, kPostedChanges, 0, 0); }) {
   const frontend::WindowDefinition& definition = frontend::mainWindow();
   CreateWindowExW(0, kMainWindowClass, fromUtf8(definition.title).c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -208,7 +211,8 @@ MainWindow::MainWindow(Dialogs& dialogs)
   SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   createControls();
-  DragAcceptFiles(window_, TRUE);
+  // Every control but the link box drops into the window; the link box does not take drops itself.
+  RegisterDragDrop(window_, &dropTarget_);
 }
 
 MainWindow::~MainWindow() {
@@ -342,19 +346,13 @@ void MainWindow::openPageFile(const std::filesystem::path& file) {
   }
 }
 
-void MainWindow::takeDroppedFiles(HDROP drop) {
-  frontend::Drag drag;
-  UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring file(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    file.resize(DragQueryFileW(drop, i, file.data(), static_cast<UINT>(file.size())));
-    drag.localFiles.push_back(toUtf8(file));
+void MainWindow::takeDrop(const frontend::DropMeaning& meaning) {
+  if (meaning.kind == frontend::DropMeaning::Kind::link) {
+    setText("编辑框1", fromUtf8(meaning.value));  // as if pasted
+  } else {
+    // Once the drop has returned, so that Explorer is not held while the page is analysed.
+    openPageFileLater(fromUtf8(meaning.value));
   }
-  DragFinish(drop);
-  frontend::DropMeaning meaning = frontend::dropMeaning(drag, true);
-  if (meaning.kind != frontend::DropMeaning::Kind::pageFile) return;
-  // Once the drop has returned, so that Explorer is not held while the page is analysed.
-  openPageFileLater(fromUtf8(meaning.value));
 }
 
 void MainWindow::openPageFileLater(const std::filesystem::path& file) {
@@ -463,7 +461,6 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
     case WM_ERASEBKGND: return skinnedWindowProcedure(window_, message, wParam, lParam);
-    case WM_DROPFILES: takeDroppedFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
       auto fonts = std::make_unique<DefinedFonts>(dpi_);
@@ -477,6 +474,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kPostedChanges: makePostedChanges(); return 0;
     case WM_CLOSE: requestClose(); return 0;
     case WM_DESTROY:
+      RevokeDragDrop(window_);
       if (onDestroyed_) onDestroyed_();
       if (closedByTheUser_) PostQuitMessage(0);  // the program ends with its window
       return 0;

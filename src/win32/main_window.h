@@ -3,7 +3,8 @@
 // the preview, the link and directory boxes, the buttons, the check boxes and
 // the task list as a report list view, with each row's failures as its
 // tooltip, the row menu, the double-click that opens the item folder, files
-// dropped on the window, the folder picker, the About window and the fade.
+// and links dropped on the window, the folder picker, the About window and
+// the fade.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "frontend/window_definition.h"
 #include "win32/defined_controls.h"
 #include "win32/dialogs.h"
+#include "win32/drop_target.h"
 
 namespace ganvor::win32 {
 
@@ -80,6 +82,9 @@ class MainWindow {
   // In Explorer, as a double-click on the row does; nothing when the row's folder is not there.
   void openItemFolder(int row);
 
+  // What is dragged onto the window: a file is a saved page, a link or a
+  // text's first line goes into the link box.
+  IDropTarget& dropTarget() { return dropTarget_; }
   // A page saved from the browser, as when its file is dropped on the window.
   void openPageFile(const std::filesystem::path& file);
   // The same once the messages waiting now are handled, as a drop does.
@@ -101,7 +106,7 @@ class MainWindow {
   void act(frontend::Action action);
   void onNotify(const NMHDR& header, LRESULT& result);
   void showRowMenu(int row);
-  void takeDroppedFiles(HDROP drop);
+  void takeDrop(const frontend::DropMeaning& meaning);
   void makePostedChanges();
   LRESULT colourControl(HDC dc, HWND control);
 
@@ -117,6 +122,7 @@ class MainWindow {
   std::function<void(int)> opacityApplied_;
   std::function<void()> onDestroyed_;
   bool closedByTheUser_ = true;  // false once the program destroys the window itself
+  DropTarget dropTarget_;
   StatusQueue<std::function<void()>> postedChanges_;
 };
 

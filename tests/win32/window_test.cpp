@@ -1,21 +1,31 @@
 // The Win32 window program as a seller meets it, on a real screen under
 // wine: every control where the window definition puts it, the task list's
-// rows with their tooltips and menus, the links, the About window, the
-// splash and the fade.
+// rows with their tooltips, menus and verdicts, the links, the About window,
+// what is dropped on the window, the notice's branches, the splash and the
+// fade.
+#include <winsock2.h>  // before windows.h, for the test server
+// after winsock2.h
 #include <windows.h>
 // after windows.h, which they build on
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <objbase.h>
+#include <ole2.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/window_definition.h"
+#include "ganvor/endpoints.h"
+#include "notice_page.h"
 #include "startup/routing_options.h"
+#include "support/test_server.h"
 #include "win32/look.h"
 #include "win32/main_window.h"
 #include "win32/picture_box.h"
@@ -78,6 +88,73 @@ bool showsTheHand(HWND control) {
 }
 
 void releaseTheButtonOver(HWND control) { SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2)); }
+
+// A drag's data as a browser or Explorer offers it: each format's bytes in
+// global memory, handed out as a copy. Kept on the stack: COM's count is
+// never what ends it, so it needs no virtual destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class OfferedData final : public IDataObject {
+ public:
+  OfferedData() = default;
+  OfferedData(const OfferedData&) = delete;
+  OfferedData& operator=(const OfferedData&) = delete;
+
+  void offerText(CLIPFORMAT format, const std::wstring& text) {
+    offered_.emplace_back(
+        format, std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t)));
+  }
+  void offerFiles(const std::vector<std::wstring>& files) {
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.fWide = TRUE;
+    std::wstring names;
+    for (const std::wstring& file : files) names += file + L'\0';
+    names += L'\0';
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
+    offered_.emplace_back(CF_HDROP, bytes);
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    const std::string* bytes = find(format);
+    if (bytes == nullptr) return DV_E_FORMATETC;
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
+    std::copy(bytes->begin(), bytes->end(), static_cast<char*>(GlobalLock(copy)));
+    GlobalUnlock(copy);
+    *medium = STGMEDIUM{};
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = copy;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    return find(format) != nullptr ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+ private:
+  const std::string* find(const FORMATETC* format) const {
+    for (const auto& [offered, bytes] : offered_) {
+      if (offered == format->cfFormat && (format->tymed & TYMED_HGLOBAL) != 0) return &bytes;
+    }
+    return nullptr;
+  }
+
+  std::vector<std::pair<CLIPFORMAT, std::string>> offered_;
+};
+#pragma GCC diagnostic pop
 
 // Each control of the definition in the window, at 96 dots per inch: its
 // class and kind, caption, place, font, states, pointer and pictures.
@@ -244,6 +321,118 @@ TEST_F(Win32WindowTest, ClosingAsksAndFadesOut) {
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));  // the program's loop ends
 }
 
+// A browser's link goes into the link box, as does a text's first line; a
+// file is a saved page, opened once the drop has returned; a blank text is
+// refused.
+TEST_F(Win32WindowTest, WhatIsDroppedOnTheWindowIsTaken) {
+  IDropTarget& target = window().dropTarget();
+  auto drop = [&target](OfferedData& data, DWORD allowed) {
+    DWORD over = allowed;
+    EXPECT_EQ(target.DragEnter(&data, MK_LBUTTON, POINTL{10, 10}, &over), S_OK);
+    DWORD dropped = allowed;
+    EXPECT_EQ(target.Drop(&data, MK_LBUTTON, POINTL{10, 10}, &dropped), S_OK);
+    EXPECT_EQ(dropped, over);
+    return dropped;
+  };
+  const auto url = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_INETURLW));
+  OfferedData link;
+  link.offerText(url, L"https://item.taobao.com/item.htm?id=1");
+  link.offerText(CF_UNICODETEXT, L"宝贝的标题");
+  EXPECT_EQ(drop(link, DROPEFFECT_LINK), static_cast<DWORD>(DROPEFFECT_LINK));
+  EXPECT_EQ(window().text("编辑框1"), L"https://item.taobao.com/item.htm?id=1");
+
+  OfferedData text;
+  text.offerText(CF_UNICODETEXT, L"  https://detail.1688.com/offer/2.html \r\n第二行");
+  EXPECT_EQ(drop(text, DROPEFFECT_COPY | DROPEFFECT_MOVE), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(window().text("编辑框1"), L"https://detail.1688.com/offer/2.html");
+
+  OfferedData blank;
+  blank.offerText(CF_UNICODETEXT, L" \r\n");
+  EXPECT_EQ(drop(blank, DROPEFFECT_COPY), static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(window().text("编辑框1"), L"https://detail.1688.com/offer/2.html");
+
+  const std::filesystem::path page = std::filesystem::temp_directory_path() / L"保存的宝贝页面.html";
+  std::ofstream(page, std::ios::binary) << "<html>saved</html>";
+  std::vector<std::uint8_t> opened;
+  window().setOpenSavedPage([&opened](std::vector<std::uint8_t> bytes) { opened = std::move(bytes); });
+  OfferedData file;
+  file.offerFiles({page.wstring()});
+  file.offerText(CF_UNICODETEXT, L"https://item.taobao.com/item.htm?id=3");
+  EXPECT_EQ(drop(file, DROPEFFECT_COPY | DROPEFFECT_LINK), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_TRUE(opened.empty());
+  dispatchPendingMessages();
+  EXPECT_EQ(std::string(opened.begin(), opened.end()), "<html>saved</html>");
+  EXPECT_EQ(window().text("编辑框1"), L"https://detail.1688.com/offer/2.html");
+  std::filesystem::remove(page);
+}
+
+// An item page that never arrives: the row gives the verdict, the busy state
+// ends and nothing is asked of the user.
+TEST_F(Win32WindowTest, APageThatDoesNotArriveIsTheRowsVerdict) {
+  WebSettings refused;
+  refused.connectTo = {"item.taobao.com:443:127.0.0.1:1"};
+  configureWeb(refused);
+  window().setText("编辑框1", L"https://item.taobao.com/item.htm?id=2001");
+  SendMessageW(window().control("按钮1"), BM_CLICK, 0, 0);
+  dispatchPendingMessages();
+  ASSERT_EQ(window().rowCount(), 1);
+  EXPECT_EQ(window().rowText(0, 3), L"宝贝页面获取失败，请检查网络后重试");
+  EXPECT_EQ(program.pipeline().taskStatus(), TaskStatus::finished);
+  EXPECT_TRUE(dialogs.messages.empty());
+  configureWeb(WebSettings{});
+}
+
+// What the notice page decides at start: going on, a popup opened only when
+// it is on the web, a newer version's hint and download page, and a refusal.
+TEST(Win32Notice, TheNoticePageDecidesTheStart) {
+  testing::TestAuthority authority;
+  const std::string site = sample::noticeSite();
+  const std::string host = site.substr(site.find("//") + 2);
+  testing::TestServer server(authority.issue({host}, "notice"));
+  std::mutex servedLock;
+  std::string served;
+  server.routes().Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+    std::lock_guard lock(servedLock);
+    response.set_content(served, "text/html; charset=utf-8");
+  });
+  server.start();
+  WebSettings settings;
+  settings.certificateAuthorityFile = authority.certificateFile().string();
+  settings.connectTo = {host + ":443:127.0.0.1:" + std::to_string(server.port())};
+  configureWeb(settings);
+
+  const std::wstring refusal =
+      L"检查更新有问题，请联系作者，邮箱" + fromUtf8(std::string(endpoints::contactEmailAddress));
+  struct Case {
+    const char* what;
+    std::string page;
+    bool goesOn;
+    std::vector<std::wstring> messages;
+    std::vector<std::wstring> opened;
+  };
+  const Case cases[] = {
+      {"same version", sample::noticePage("1"), true, {}, {}},
+      {"popup", sample::noticePage("1.0", "是", site + "/popup.html"), true, {}, {fromUtf8(site + "/popup.html")}},
+      {"popup elsewhere than the web", sample::noticePage("1", "是", "file:///C:/Windows/win.ini"), true, {}, {}},
+      {"newer", sample::noticePage("1.1"), false, {L"发现新版本，请下载更新"}, {fromUtf8(site + "/download.html")}},
+      {"zero", sample::noticePage("0"), false, {refusal}, {}},
+      {"missing", "<html>维护中</html>", false, {refusal}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(servedLock);
+      served = c.page;
+    }
+    RecordingDialogs dialogs;
+    Program start(dialogs, false);
+    EXPECT_EQ(start.onMainWindowCreated(), c.goesOn);
+    EXPECT_EQ(dialogs.messages, c.messages);
+    EXPECT_EQ(dialogs.opened, c.opened);
+  }
+  configureWeb(WebSettings{});
+}
+
 // An item through the window against the sample shop, which runs on the
 // Linux side: scripts/check-windows starts it, names its routing file, the
 // link and the folder, and compares the folder with the one ganvor-cli
@@ -289,12 +478,12 @@ TEST(Win32WindowDownload, AnItemDownloadsThroughTheWindow) {
 }  // namespace ganvor::win32
 
 int main(int argc, char** argv) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  OleInitialize(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   ganvor::win32::registerWindowClasses(GetModuleHandleW(nullptr));
   ::testing::InitGoogleTest(&argc, argv);
   int status = RUN_ALL_TESTS();
-  CoUninitialize();
+  OleUninitialize();
   return status;
 }

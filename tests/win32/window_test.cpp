@@ -31,28 +31,10 @@
 #include "win32/picture_box.h"
 #include "win32/program.h"
 #include "win32/texts.h"
+#include "win32/window_driver.h"
 
 namespace ganvor::win32 {
 namespace {
-
-class RecordingDialogs : public Dialogs {
- public:
-  void message(const std::wstring& text) override { messages.push_back(text); }
-  bool confirmExit() override {
-    ++exitQuestions;
-    return exitAnswer;
-  }
-  std::wstring chooseFolder(HWND) override { return chosenFolder; }
-  void openAddress(const std::wstring& address) override { opened.push_back(address); }
-  void openFolder(const std::wstring& folder) override { openedFolders.push_back(folder); }
-
-  std::vector<std::wstring> messages;
-  std::vector<std::wstring> opened;
-  std::vector<std::wstring> openedFolders;
-  int exitQuestions = 0;
-  bool exitAnswer = false;
-  std::wstring chosenFolder;
-};
 
 std::wstring classOf(HWND window) {
   wchar_t name[64] = {};
@@ -372,8 +354,7 @@ TEST_F(Win32WindowTest, APageThatDoesNotArriveIsTheRowsVerdict) {
   WebSettings refused;
   refused.connectTo = {"item.taobao.com:443:127.0.0.1:1"};
   configureWeb(refused);
-  window().setText("编辑框1", L"https://item.taobao.com/item.htm?id=2001");
-  SendMessageW(window().control("按钮1"), BM_CLICK, 0, 0);
+  giveLink(window(), L"https://item.taobao.com/item.htm?id=2001");
   dispatchPendingMessages();
   ASSERT_EQ(window().rowCount(), 1);
   EXPECT_EQ(window().rowText(0, 3), L"宝贝页面获取失败，请检查网络后重试");
@@ -444,12 +425,7 @@ TEST(Win32WindowDownload, AnItemDownloadsThroughTheWindow) {
   if (routingFile == nullptr || link == nullptr || folder == nullptr) {
     GTEST_SKIP() << "needs the sample shop, which scripts/check-windows starts";
   }
-  std::vector<std::string> routing;
-  std::ifstream lines(routingFile);
-  for (std::string line; std::getline(lines, line);) routing.push_back(line);
-  RoutingOptions options = takeRoutingOptions(routing);
-  ASSERT_TRUE(options.refused.empty()) << options.refused;
-  configureWeb(options.web);
+  ASSERT_EQ(routeToTheSampleShop(routingFile), "");
   {
     RecordingDialogs dialogs;
     Program program(dialogs);
@@ -458,15 +434,9 @@ TEST(Win32WindowDownload, AnItemDownloadsThroughTheWindow) {
     EXPECT_FALSE(skinLook().buttonBackground == std::nullopt);
     MainWindow& window = program.mainWindow();
     window.setText("编辑框3", fromUtf8(folder));
-    window.setText("编辑框1", fromUtf8(link));
-    SendMessageW(window.control("按钮1"), BM_CLICK, 0, 0);
+    giveLink(window, fromUtf8(link));
     EXPECT_EQ(window.text("编辑框1"), L"");  // taken
-    ULONGLONG deadline = GetTickCount64() + 120'000;
-    while (!(window.rowCount() == 1 && window.rowText(0, 3) == L"下载完成") && GetTickCount64() < deadline) {
-      dispatchPendingMessages();
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    EXPECT_EQ(window.rowText(0, 3), L"下载完成");
+    EXPECT_TRUE(awaitFinishedRow(window, 0)) << window.rowText(0, 3);
     EXPECT_EQ(window.rowToolTip(0), L"");
     EXPECT_TRUE(dialogs.messages.empty());
     program.pipeline().waitForWorkers();

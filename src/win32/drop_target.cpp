@@ -3,7 +3,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "win32/texts.h"
 
@@ -37,7 +39,7 @@ std::string textOf(IDataObject* data, CLIPFORMAT format) {
   if (characters == nullptr) return {};
   std::wstring text(characters, GlobalSize(medium.global()) / sizeof(wchar_t));
   GlobalUnlock(medium.global());
-  text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+  text.resize(std::min(text.find(L'\0'), text.size()));
   return toUtf8(text);
 }
 
@@ -54,6 +56,9 @@ std::vector<std::string> filesOf(IDataObject* data) {
   }
   return files;
 }
+
+// Links are taken everywhere on the window: the link box does not take drops itself.
+frontend::DropMeaning meaningOf(IDataObject* data) { return frontend::dropMeaning(dragOf(data), true); }
 
 // A drop is a copy where the source allows it; a browser's link may allow linking only.
 DWORD effectFor(bool taken, DWORD allowed) {
@@ -89,7 +94,7 @@ ULONG DropTarget::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&ref
 ULONG DropTarget::Release() { return static_cast<ULONG>(InterlockedDecrement(&references_)); }
 
 HRESULT DropTarget::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-  taken_ = decide_(dragOf(data)).kind != frontend::DropMeaning::Kind::nothing;
+  taken_ = meaningOf(data).kind != frontend::DropMeaning::Kind::nothing;
   *effect = effectFor(taken_, *effect);
   return S_OK;
 }
@@ -105,7 +110,7 @@ HRESULT DropTarget::DragLeave() {
 }
 
 HRESULT DropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-  frontend::DropMeaning meaning = decide_(dragOf(data));
+  frontend::DropMeaning meaning = meaningOf(data);
   taken_ = false;
   *effect = effectFor(meaning.kind != frontend::DropMeaning::Kind::nothing, *effect);
   if (*effect != DROPEFFECT_NONE) take_(meaning);

@@ -24,9 +24,9 @@ frontend::Drag dragOf(IDataObject* data);
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class DropTarget final : public IDropTarget {
  public:
-  using Decide = std::function<frontend::DropMeaning(const frontend::Drag&)>;
+  // What a drop that means something does with it.
   using Take = std::function<void(const frontend::DropMeaning&)>;
-  DropTarget(Decide decide, Take take) : decide_(std::move(decide)), take_(std::move(take)) {}
+  explicit DropTarget(Take take) : take_(std::move(take)) {}
   DropTarget(const DropTarget&) = delete;
   DropTarget& operator=(const DropTarget&) = delete;
 
@@ -40,7 +40,6 @@ class DropTarget final : public IDropTarget {
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL at, DWORD* effect) override;
 
  private:
-  Decide decide_;
   Take take_;
   LONG references_ = 1;
   bool taken_ = false;  // whether the drag over the window would be taken

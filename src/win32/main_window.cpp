@@ -200,8 +200,7 @@ void registerWindowClasses(HINSTANCE instance) {
 
 MainWindow::MainWindow(Dialogs& dialogs)
     : dialogs_(dialogs),
-      dropTarget_([](const frontend::Drag& drag) { return frontend::dropMeaning(drag, true); },
-                  [this](const frontend::DropMeaning& meaning) { takeDrop(meaning); }),
+      dropTarget_([this](const frontend::DropMeaning& meaning) { takeDrop(meaning); }),
       postedChanges_([this] { PostMessageW(window_, kPostedChanges, 0, 0); }) {
   const frontend::WindowDefinition& definition = frontend::mainWindow();
   CreateWindowExW(0, kMainWindowClass, fromUtf8(definition.title).c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -211,8 +210,7 @@ MainWindow::MainWindow(Dialogs& dialogs)
   SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   createControls();
-  // Every control but the link box drops into the window; the link box does not take drops itself.
-  RegisterDragDrop(window_, &dropTarget_);
+  RegisterDragDrop(window_, &dropTarget_);  // the controls' drops come to their window
 }
 
 MainWindow::~MainWindow() {

@@ -5,9 +5,6 @@
 // (every 10 ms).
 //   win32_bench ROUTING-FILE FOLDER
 #include <windows.h>
-// after windows.h, which they build on
-#include <commctrl.h>
-#include <ole2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -84,14 +81,14 @@ std::vector<double> stallWhileAnalysing(int runs, const std::filesystem::path& f
 int wmain(int argc, wchar_t** argv) {
   using namespace ganvor::win32;
   if (argc != 3) return 2;
-  OleInitialize(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  registerWindowClasses(GetModuleHandleW(nullptr));
   if (!routeToTheSampleShop(argv[1]).empty()) return 2;
-  std::vector<double> ready = startToReady(10);
-  std::vector<double> stalls = stallWhileAnalysing(5, argv[2]);
-  OleUninitialize();
+  std::vector<double> ready;
+  std::vector<double> stalls;
+  {
+    WindowingSession windowing(GetModuleHandleW(nullptr));
+    ready = startToReady(10);
+    stalls = stallWhileAnalysing(5, argv[2]);
+  }
   if (ready.empty() || stalls.empty()) {
     std::fputs("the window did not get as far as measured\n", stderr);
     return 1;

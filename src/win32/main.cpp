@@ -4,9 +4,6 @@
 // over a saved page opened with the program, is opened once the window is
 // up, as if dropped on it.
 #include <windows.h>
-// after windows.h, which they build on
-#include <commctrl.h>
-#include <ole2.h>
 
 #include <algorithm>
 
@@ -24,12 +21,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     MessageBoxW(nullptr, win32::fromUtf8(options.refused).c_str(), L"ganvor", MB_OK | MB_ICONERROR);
     return 2;
   }
-  OleInitialize(nullptr);  // COM for the shell's dialogs, OLE for drag and drop
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
   configureWeb(options.web);
-  win32::registerWindowClasses(instance);
-
+  win32::WindowingSession windowing(instance);
   int status = 0;
   {
     win32::SystemDialogs dialogs;
@@ -52,6 +45,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
       status = static_cast<int>(message.wParam);
     }
   }
-  OleUninitialize();
   return status;
 }

@@ -2,6 +2,7 @@
 
 // after windows.h, which they build on
 #include <commctrl.h>
+#include <ole2.h>
 #include <shellapi.h>
 #include <uxtheme.h>
 
@@ -183,7 +184,10 @@ bool dispatchPendingMessages() {
   return true;
 }
 
-void registerWindowClasses(HINSTANCE instance) {
+WindowingSession::WindowingSession(HINSTANCE instance) {
+  OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
   registerPictureBoxClass(instance);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -197,6 +201,8 @@ void registerWindowClasses(HINSTANCE instance) {
   windowClass.lpszClassName = kDefinedWindowClass;
   RegisterClassExW(&windowClass);
 }
+
+WindowingSession::~WindowingSession() { OleUninitialize(); }
 
 MainWindow::MainWindow(Dialogs& dialogs)
     : dialogs_(dialogs),

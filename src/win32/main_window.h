@@ -33,8 +33,17 @@ struct RowActions {
   std::function<void(int row)> retryFailedPictures;
 };
 
-// Registers the window classes of the program's windows, once.
-void registerWindowClasses(HINSTANCE instance);
+// What a program with our windows asks of the system before its first
+// window and gives back at its end: OLE (COM for the shell's dialogs, and
+// drag and drop), Common Controls 6's classes and our own window classes.
+// One for the thread the windows live on.
+class WindowingSession {
+ public:
+  explicit WindowingSession(HINSTANCE instance);
+  ~WindowingSession();
+  WindowingSession(const WindowingSession&) = delete;
+  WindowingSession& operator=(const WindowingSession&) = delete;
+};
 
 class MainWindow {
  public:

@@ -4,9 +4,8 @@
 // waits for the script's NAME.taken before it goes on.
 //   win32_screens FOLDER ROUTING-FILE LINK
 #include <windows.h>
-// after windows.h, which they build on
+// after windows.h, which it builds on
 #include <commctrl.h>
-#include <ole2.h>
 
 #include <chrono>
 #include <filesystem>
@@ -86,12 +85,7 @@ int showTheWindows(const std::filesystem::path& routingFile, const std::wstring&
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) return 2;
-  OleInitialize(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  ganvor::win32::registerWindowClasses(GetModuleHandleW(nullptr));
+  ganvor::win32::WindowingSession windowing(GetModuleHandleW(nullptr));
   ganvor::win32::shotsFolder = argv[1];
-  int status = ganvor::win32::showTheWindows(argv[2], argv[3]);
-  OleUninitialize();
-  return status;
+  return ganvor::win32::showTheWindows(argv[2], argv[3]);
 }

@@ -448,12 +448,7 @@ TEST(Win32WindowDownload, AnItemDownloadsThroughTheWindow) {
 }  // namespace ganvor::win32
 
 int main(int argc, char** argv) {
-  OleInitialize(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&controls);
-  ganvor::win32::registerWindowClasses(GetModuleHandleW(nullptr));
+  ganvor::win32::WindowingSession windowing(GetModuleHandleW(nullptr));
   ::testing::InitGoogleTest(&argc, argv);
-  int status = RUN_ALL_TESTS();
-  OleUninitialize();
-  return status;
+  return RUN_ALL_TESTS();
 }

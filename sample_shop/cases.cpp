@@ -38,6 +38,7 @@ ServedBody servedBody(const fs::path& folder, const std::string& line) {
     if (option.starts_with("cut-at=")) cutAt = option.substr(7);
     if (option.starts_with("redirect-to=")) served.page.redirectTo = option.substr(12);
     if (option == "to-the-close") served.page.endsAtClose = true;
+    if (option.starts_with("with-cookie=")) served.page.cookie = option.substr(12);
   }
   if (!cutAt.empty()) served.page.breaksAfter = served.page.body.find(cutAt);
   return served;
@@ -101,10 +102,13 @@ const Case& sampleCase(const std::string& name) {
   return *found;
 }
 
-std::optional<Page> samplePage(const std::string& method, const std::string& target) {
+std::optional<Page> samplePage(const std::string& method, const std::string& target, const std::string& cookies) {
+  auto carries = [&cookies](const std::string& cookie) {
+    return cookie.empty() || ("; " + cookies + ";").find("; " + cookie + ";") != std::string::npos;
+  };
   for (const Case& c : sampleCases()) {
     for (const ServedBody& served : c.served) {
-      if (served.method == method && served.target == target) return served.page;
+      if (served.method == method && served.target == target && carries(served.page.cookie)) return served.page;
     }
   }
   return std::nullopt;

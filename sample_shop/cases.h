@@ -3,6 +3,7 @@
 //   serves        one line per body the shop serves for the case:
 //                   METHOD HOST/TARGET FILE CONTENT-TYPE [cut-at=TEXT] [behind-script=BYTES]
 //                                                        [redirect-to=ADDRESS] [to-the-close]
+//                                                        [with-cookie=NAME=VALUE]
 //                 TARGET is the path with its query, or for a POST with its
 //                 body in place of the query; FILE, raw bytes in the
 //                 platform's encoding, is named from the case's folder;
@@ -10,7 +11,9 @@
 //                 behind-script puts a script comment of that many bytes in
 //                 front of the body, redirect-to answers with a redirect there,
 //                 to-the-close sends the body without a length and ends it by
-//                 closing the connection, over HTTPS without TLS's close_notify
+//                 closing the connection, over HTTPS without TLS's close_notify;
+//                 with-cookie serves the body only to a request that carries
+//                 the cookie (a seller's login), a later line the others
 //   saved.htm     a page the seller saved from the browser and opens instead
 //                 of the link's page (then the link, when given, is the one
 //                 in the link box)
@@ -41,6 +44,7 @@ struct Page {
   std::size_t breaksAfter = 0;  // the connection breaks after this many bytes; 0: the whole page goes out
   std::string redirectTo;       // when set, the answer is a redirect there
   bool endsAtClose = false;     // no length: the connection closed, without TLS's close_notify, ends it
+  std::string cookie;           // "NAME=VALUE" the request must carry for this body; empty: none
 };
 
 struct ServedBody {
@@ -71,8 +75,9 @@ const std::vector<Case>& sampleCases();
 const Case& sampleCase(const std::string& name);
 
 // The body the shop serves for the method and target (host, path and query,
-// or for a POST the body in place of the query), or nothing.
-std::optional<Page> samplePage(const std::string& method, const std::string& target);
+// or for a POST the body in place of the query) to a request with that
+// Cookie header, or nothing.
+std::optional<Page> samplePage(const std::string& method, const std::string& target, const std::string& cookies);
 
 // The address of a picture of the shop, without its scheme.
 std::string pictureAddress(const std::string& picture);

@@ -164,7 +164,8 @@ void SampleShop::answer(const httplib::Request& request, httplib::Response& resp
     response.set_content(picture(file.substr(2)), "image/jpeg");  // the store's names begin with "TB"
     return;
   } else if (std::optional<Page> page =
-                 samplePage(request.method, host + request.path + (query.empty() ? "" : "?" + query))) {
+                 samplePage(request.method, host + request.path + (query.empty() ? "" : "?" + query),
+                            request.get_header_value("Cookie"))) {
     if (!page->redirectTo.empty()) {
       response.set_redirect(page->redirectTo);
     } else if (page->breaksAfter > 0) {

@@ -35,6 +35,11 @@ const char* const kUsage =
     "  --input FILE     links one per line, UTF-8 or GBK; blank lines and lines starting with # are skipped\n"
     "  --page FILE      a page saved from the browser, for the link given or the one it names\n"
     "  --retries N      how often a picture whose failure may pass is fetched again (default 2)\n"
+    "  --cookies FILE   fetch as the browser login in FILE, a Netscape cookie file (cookies.txt)\n"
+    "  --cookies-from-browser BROWSER[:PROFILE]\n"
+    "                   fetch as the login of the browser: firefox, chrome, chromium or edge, and\n"
+    "                   its default profile or the one named (by name or folder); only the\n"
+    "                   platforms' cookies are sent, and none is written or shown\n"
     "  --json           one JSON object per item on standard output; progress on standard error\n"
     "  --connect-to HOST:PORT:HOST2:PORT2   reach HOST:PORT at HOST2:PORT2 instead\n"
     "  --cacert FILE    trust the certificate authorities in FILE\n"
@@ -52,6 +57,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
   why = routing.refused;
   if (!why.empty()) return std::nullopt;
   command.web = routing.web;
+  command.login = routing.login;
   const std::vector<std::string>& rest = routing.other;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const std::string& argument = rest[i];

@@ -17,6 +17,7 @@ const char* verdictName(PageVerdict verdict) {
   switch (verdict) {
     case PageVerdict::item: return "item";
     case PageVerdict::login: return "login";
+    case PageVerdict::loginExpired: return "login-expired";
     case PageVerdict::verification: return "verification";
     case PageVerdict::gone: return "gone";
     case PageVerdict::notFetched: break;

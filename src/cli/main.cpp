@@ -27,6 +27,7 @@
 #include "os/process.h"
 #include "platforms/platform_table.h"
 #include "startup/notice.h"
+#include "startup/seller_login.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
 
@@ -113,6 +114,12 @@ int main(int argc, char** argv) {
     if (!list) return 2;
     std::ranges::copy(linksInList(*list), std::back_inserter(command->links));
   }
+  if (command->login) {
+    if (std::string error = takeLogin(*command->login, platformTable(), command->web); !error.empty()) {
+      std::fprintf(stderr, "ganvor-cli: %s\n", error.c_str());
+      return 2;
+    }
+  }
   configureWeb(command->web);
   std::FILE* progressOut = command->json ? stderr : stdout;
   PrintedNotice notice(progressOut);
@@ -132,6 +139,9 @@ int main(int argc, char** argv) {
       if (command->json) std::printf("%s\n", refusalReport(link, window->message()).c_str());
     } else {
       followItem(pipeline, *window);
+      if (pipeline.verdict() == PageVerdict::login) {
+        std::fputs("  hint: --cookies-from-browser BROWSER fetches as your browser's login\n", stderr);
+      }
       reportFailedFiles(pipeline.failedFiles());
       failed = failed || pipeline.progress().failedCount > 0;
       if (command->json) std::printf("%s\n", itemReport(link, pipeline).c_str());

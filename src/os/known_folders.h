@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ganvor::os {
 
@@ -11,5 +12,11 @@ namespace ganvor::os {
 // rules have it. The home folder is $HOME or the user's entry in the
 // password database; with neither, the current folder.
 std::string desktopFolder();
+
+// The folder in UTF-8 in which a browser keeps this user's profiles where
+// its own installer puts them, by the browser's name ("firefox", "chrome",
+// "chromium" or "edge"); empty for another name or without a home folder.
+// Whether it exists is not checked.
+std::string browserProfilesFolder(std::string_view browser);
 
 }  // namespace ganvor::os

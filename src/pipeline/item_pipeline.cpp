@@ -93,7 +93,8 @@ std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::o
   }
   response.body = inPageCharset(response.body, platform.pageCharset);
   Text page = response.succeeded() || savedPage ? platform.readPage(response.body) : Text();
-  PageVerdict verdict = judgeItemPage(platform.signs, response.finalAddress, page);
+  PageVerdict verdict =
+      judgeItemPage(platform.signs, response.finalAddress, page, !savedPage && loginCookiesGoTo(itemAddress));
   if (verdict == PageVerdict::item && !savedPage && !response.succeeded()) {
     bool gone = response.status == 404 || response.status == 410;
     verdict = gone ? PageVerdict::gone : PageVerdict::notFetched;

@@ -20,8 +20,8 @@ bool shows(const Signs& signs, std::string_view cameFrom, std::string_view page)
 
 }  // namespace
 
-PageVerdict judgeItemPage(const PageSigns& signs, std::string_view cameFrom, std::string_view page) {
-  if (shows(signs.login, cameFrom, page)) return PageVerdict::login;
+PageVerdict judgeItemPage(const PageSigns& signs, std::string_view cameFrom, std::string_view page, bool loginSent) {
+  if (shows(signs.login, cameFrom, page)) return loginSent ? PageVerdict::loginExpired : PageVerdict::login;
   if (shows(signs.verification, cameFrom, page)) return PageVerdict::verification;
   if (shows(signs.gone, cameFrom, page)) return PageVerdict::gone;
   return PageVerdict::item;
@@ -29,7 +29,10 @@ PageVerdict judgeItemPage(const PageSigns& signs, std::string_view cameFrom, std
 
 Text verdictRowText(PageVerdict verdict) {
   switch (verdict) {
-    case PageVerdict::login: return joinText({"平台要求登录：请在浏览器中打开宝贝并登录"_cp936, kSaveThePage});
+    case PageVerdict::login:
+      return joinText(
+          {"平台要求登录：请在浏览器中登录后用浏览器的登录状态重试；或在浏览器中打开宝贝并登录"_cp936, kSaveThePage});
+    case PageVerdict::loginExpired: return Text("浏览器的登录已过期，请在浏览器中重新登录"_cp936);
     case PageVerdict::verification:
       return joinText({"平台要求验证：请在浏览器中打开宝贝并完成验证"_cp936, kSaveThePage});
     case PageVerdict::gone: return Text("宝贝已下架或不存在，请检查链接"_cp936);
@@ -41,7 +44,8 @@ Text verdictRowText(PageVerdict verdict) {
 
 Text verdictReason(PageVerdict verdict) {
   switch (verdict) {
-    case PageVerdict::login: return Text("登录页面"_cp936);
+    case PageVerdict::login:
+    case PageVerdict::loginExpired: return Text("登录页面"_cp936);
     case PageVerdict::verification: return Text("验证页面"_cp936);
     case PageVerdict::gone: return Text("宝贝已下架或不存在"_cp936);
     case PageVerdict::notFetched:

@@ -13,14 +13,17 @@ namespace ganvor {
 enum class PageVerdict {
   item,
   login,         // the platform wants the seller logged in
+  loginExpired,  // the same, though the seller's browser login was sent
   verification,  // a slider or a captcha stands before the item
   gone,          // removed, or never there
   notFetched,
 };
 
 // Judged by the platform's signs in the address the page came from and in
-// the page itself; an item unless a sign says otherwise.
-PageVerdict judgeItemPage(const PageSigns& signs, std::string_view cameFrom, std::string_view page);
+// the page itself; an item unless a sign says otherwise. A login page is
+// an expired login when the seller's browser login went with the request.
+PageVerdict judgeItemPage(const PageSigns& signs, std::string_view cameFrom, std::string_view page,
+                          bool loginSent = false);
 
 // The row's text for a page that gave no item: what happened and what to do.
 Text verdictRowText(PageVerdict verdict);

@@ -54,6 +54,10 @@ RoutingOptions takeRoutingOptions(std::span<const std::string> arguments) {
       options.web.connectTo.push_back(arguments[++i]);
     } else if (argument == "--cacert" && hasValue) {
       options.web.certificateAuthorityFile = arguments[++i];
+    } else if (argument == "--cookies" && hasValue) {
+      options.login = LoginSource{.cookieFile = arguments[++i]};
+    } else if (argument == "--cookies-from-browser" && hasValue) {
+      options.login = LoginSource::ofBrowser(arguments[++i], options.refused);
     } else if (hasValue && takeCount(argument, arguments[i + 1], options)) {
       ++i;
     } else if (argument == "--fresh-connections") {

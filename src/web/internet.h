@@ -4,8 +4,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "web/cookie.h"
 
 namespace ganvor {
 
@@ -60,6 +64,11 @@ struct WebSettings {
   std::chrono::seconds longestRetryAfter{30};
   std::chrono::seconds retryTime{60};
 
+  // The seller's browser login, when one was chosen: libcurl's cookie engine
+  // sends each cookie by its domain, path, secure and expiry rules, to pages,
+  // services and pictures alike. Only the platforms' own cookies are here.
+  std::shared_ptr<const std::vector<Cookie>> loginCookies;
+
   // Tests, the demo and the benchmarks only: "HOST:PORT:HOST2:PORT2" entries
   // that connect a real host name to another address, and the certificate
   // authority file that verifies those servers. Production sets neither.
@@ -71,5 +80,8 @@ struct WebSettings {
 void configureWeb(WebSettings settings);
 
 WebSettings webSettings();
+
+// Whether the seller's login has a cookie for the address's host.
+bool loginCookiesGoTo(std::string_view address);
 
 }  // namespace ganvor

@@ -60,6 +60,15 @@ class Session {
   std::array<std::mutex, kLockCount> locks_;
 };
 
+// The cookie as a line of a Netscape cookie file, which libcurl reads.
+std::string cookieFileLine(const Cookie& cookie) {
+  std::string line = cookie.httpOnly ? "#HttpOnly_" : "";
+  line.append(cookie.includeSubdomains ? "." : "").append(cookie.domain);
+  line.append(cookie.includeSubdomains ? "\tTRUE\t" : "\tFALSE\t").append(cookie.path);
+  line.append(cookie.secure ? "\tTRUE\t" : "\tFALSE\t").append(std::to_string(cookie.expires));
+  return line.append("\t").append(cookie.name).append("\t").append(cookie.value);
+}
+
 // The bytes the bodies fetched ahead hold, against kAheadBodyBudget.
 std::atomic<std::size_t> aheadBodyBytes = 0;
 
@@ -85,6 +94,20 @@ WebSettings webSettings() {
   SessionSettings& session = sessionSettings();
   std::lock_guard<std::mutex> guard(session.lock);
   return session.settings;
+}
+
+bool loginCookiesGoTo(std::string_view address) {
+  std::shared_ptr<const std::vector<Cookie>> cookies = webSettings().loginCookies;
+  if (!cookies || cookies->empty()) return false;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+  char* host = nullptr;
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    return false;
+  }
+  bool goes = anyCookieGoesTo(*cookies, host);
+  curl_free(host);
+  return goes;
 }
 
 namespace web_detail {
@@ -117,6 +140,7 @@ Transfer::Transfer(CURL* handle) : handle_(handle) {
   for (const std::string& entry : settings.connectTo) connectTo_ = curl_slist_append(connectTo_, entry.c_str());
   if (connectTo_ != nullptr) curl_easy_setopt(handle_, CURLOPT_CONNECT_TO, connectTo_);
   setTimeouts(settings.connectTimeout, settings.stallTimeout);
+  loginCookies_ = settings.loginCookies;
 }
 
 Transfer::~Transfer() {
@@ -157,6 +181,17 @@ bool Transfer::setRequestTarget() {
   return curl_easy_setopt(handle_, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
 }
 
+// The cookie engine keeps what it holds across a handle's transfers, the
+// cookies a server set included: each transfer starts from the login alone.
+void Transfer::loadLoginCookies() {
+  curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
+  if (!loginCookies_) return;
+  curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");  // the engine on, with no file to read
+  for (const Cookie& cookie : *loginCookies_) {
+    curl_easy_setopt(handle_, CURLOPT_COOKIELIST, cookieFileLine(cookie).c_str());
+  }
+}
+
 void Transfer::setTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall) {
   curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
   curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -179,6 +214,7 @@ bool Transfer::beginHop() {
   using Clock = std::chrono::steady_clock;
   if (hop_ == 0) {
     if (headers_ != nullptr) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
+    loadLoginCookies();
     deadline_ = Clock::now() + timeLimit_;
     failure_.clear();
     failureKind_ = FailureKind::none;

@@ -40,6 +40,9 @@ class Transfer {
   void followRedirects(bool follow) { followRedirects_ = follow; }
   void setTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall);
   void addHeader(std::string_view line);
+  // The request carries the caller's own Cookie header, and no cookie of
+  // the seller's login beside it.
+  void withoutLoginCookies() { loginCookies_.reset(); }
   // The body is cut after this many bytes, which ends the transfer with an error.
   void setBodyLimit(std::size_t bytes) { bodyLimit_ = bytes; }
   // The body is held in the budget for bodies fetched ahead.
@@ -79,6 +82,7 @@ class Transfer {
 
  private:
   bool setRequestTarget();
+  void loadLoginCookies();
   bool redirect(std::string_view location);
   bool fail(std::string reason, FailureKind kind);
   HopEnd failedHop(std::string reason, FailureKind kind);
@@ -100,6 +104,7 @@ class Transfer {
   bool followRedirects_ = true;
   curl_slist* headers_ = nullptr;
   curl_slist* connectTo_ = nullptr;
+  std::shared_ptr<const std::vector<Cookie>> loginCookies_;
   std::chrono::seconds timeLimit_;
   std::chrono::steady_clock::time_point deadline_;  // set when the first hop begins
   long hop_ = 0;

@@ -41,7 +41,10 @@ void addHeaderLine(web_detail::Transfer& transfer, std::string_view line) {
 }
 
 void setHeaders(web_detail::Transfer& transfer, const WebExchange& exchange) {
-  if (!exchange.cookieJar.empty()) transfer.addHeader(joinText({"Cookie: ", exchange.cookieJar}));
+  if (!exchange.cookieJar.empty()) {
+    transfer.addHeader(joinText({"Cookie: ", exchange.cookieJar}));
+    transfer.withoutLoginCookies();  // one Cookie header, the caller's
+  }
   // A text without CR LF splits into itself: one line.
   for (const Text& line : splitText(exchange.headerText, "\r\n")) {
     if (!line.empty()) addHeaderLine(transfer, line);

@@ -69,4 +69,15 @@ std::string desktopFolder() {
   return home;
 }
 
+std::string browserProfilesFolder(std::string_view browser) {
+  std::string home = homeFolder();
+  if (home.empty()) return "";
+  if (browser == "firefox") return home + "/.mozilla/firefox";
+  std::string config = configFolder();
+  if (browser == "chrome") return config + "/google-chrome";
+  if (browser == "chromium") return config + "/chromium";
+  if (browser == "edge") return config + "/microsoft-edge";
+  return "";
+}
+
 }  // namespace ganvor::os

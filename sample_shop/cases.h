@@ -6,7 +6,8 @@
 //                                                        [with-cookie=NAME=VALUE]
 //                 TARGET is the path with its query, or for a POST with its
 //                 body in place of the query; FILE, raw bytes in the
-//                 platform's encoding, is named from the case's folder;
+//                 platform's encoding, is named from the case's folder (and
+//                 may be another case's);
 //                 cut-at breaks the connection where the text first stands,
 //                 behind-script puts a script comment of that many bytes in
 //                 front of the body, redirect-to answers with a redirect there,

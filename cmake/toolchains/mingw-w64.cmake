@@ -16,6 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(OPENSSL_USE_STATIC_LIBS TRUE)  # which brings the system libraries it needs along
 find_program(GANVOR_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(GANVOR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${GANVOR_WINE})

@@ -1,8 +1,11 @@
 // ganvor: the window program.
-//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N] [--no-skin] [PAGE-FILE]
+//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N]
+//          [--cookies FILE | --cookies-from-browser BROWSER[:PROFILE]] [--no-skin] [PAGE-FILE]
 // The first two options route the platform hosts elsewhere, for the sample
 // shop; a seller runs the program without them. --retries N says how often a
-// picture whose failure may pass is fetched again. --no-skin leaves the
+// picture whose failure may pass is fetched again. The cookie options fetch
+// as the seller's browser login, as a row's menu offers it on a login page
+// (the browser chosen there is remembered for later starts). --no-skin leaves the
 // windows in the platform's own look. A page file, as the desktop hands over
 // a saved page opened with the program, is opened once the window is up, as
 // if dropped on it.
@@ -11,7 +14,9 @@
 #include <cstdio>
 
 #include "app/program.h"
+#include "platforms/platform_table.h"
 #include "startup/routing_options.h"
+#include "startup/seller_login.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -22,6 +27,11 @@ int main(int argc, char** argv) {
   ganvor::RoutingOptions options = ganvor::takeRoutingOptions(arguments);
   if (!options.refused.empty()) {
     std::fprintf(stderr, "ganvor: %s\n", options.refused.c_str());
+    return 2;
+  }
+  if (std::string error = ganvor::takeWindowLogin(options.login, ganvor::platformTable(), options.web);
+      !error.empty()) {
+    std::fprintf(stderr, "ganvor: %s\n", error.c_str());
     return 2;
   }
   ganvor::configureWeb(options.web);

@@ -143,17 +143,28 @@ QMenu* MainWindow::rowMenu(int row) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const frontend::RowState state = rowActions_.state ? rowActions_.state(row) : frontend::RowState{};
   const QString link = taskList_->topLevelItem(row)->text(2);
+  QMenu* browsers = nullptr;
   for (const frontend::RowMenuEntry& entry : frontend::rowMenu(state)) {
-    QAction* action = menu->addAction(fromUtf8(entry.caption), this, [this, row, link, command = entry.command] {
-      switch (command) {
+    QMenu* into = menu;
+    if (entry.command == frontend::RowCommand::retryWithBrowserLogin) {
+      if (browsers == nullptr) browsers = menu->addMenu(fromUtf8(frontend::kBrowserLoginCaption));
+      into = browsers;
+    }
+    QAction* action = into->addAction(fromUtf8(entry.caption), this, [this, row, link, entry] {
+      switch (entry.command) {
         case frontend::RowCommand::openFolder: openItemFolder(row); break;
         case frontend::RowCommand::retryFailedPictures:
           if (rowActions_.retryFailedPictures) rowActions_.retryFailedPictures(row);
           break;
         case frontend::RowCommand::copyLink: QGuiApplication::clipboard()->setText(link); break;
+        case frontend::RowCommand::retryWithBrowserLogin:
+          if (rowActions_.retryWithBrowserLogin) rowActions_.retryWithBrowserLogin(row, entry.browser);
+          break;
       }
     });
     action->setEnabled(entry.enabled);
+    action->setCheckable(entry.checked);
+    action->setChecked(entry.checked);
   }
   return menu;
 }

@@ -24,12 +24,6 @@ namespace ganvor::app {
 class PictureBox;
 class QtItemWindow;
 
-// What the window can learn of a row of the task list and do with it; each takes the row's index.
-struct RowActions {
-  std::function<frontend::RowState(int row)> state;
-  std::function<void(int row)> retryFailedPictures;
-};
-
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -43,7 +37,7 @@ class MainWindow : public QWidget {
   void setOpenSavedPage(std::function<void(const QByteArray& page)> openSavedPage) {
     openSavedPage_ = std::move(openSavedPage);
   }
-  void setRowActions(RowActions actions) { rowActions_ = std::move(actions); }
+  void setRowActions(frontend::RowActions actions) { rowActions_ = std::move(actions); }
   // The pipeline's view of this window, told when the window goes.
   void setItemWindow(std::weak_ptr<QtItemWindow> itemWindow) { itemWindow_ = std::move(itemWindow); }
 
@@ -103,7 +97,7 @@ class MainWindow : public QWidget {
   Dialogs& dialogs_;
   std::function<void()> recognizeLink_;
   std::function<void(const QByteArray& page)> openSavedPage_;
-  RowActions rowActions_;
+  frontend::RowActions rowActions_;
   std::weak_ptr<QtItemWindow> itemWindow_;
   QLineEdit* linkBox_ = nullptr;
   QLineEdit* directoryBox_ = nullptr;

@@ -45,6 +45,8 @@ Program::Program(Dialogs& dialogs, bool skinned)
   mainWindow_->setRowActions({
       .state = [this](int row) { return frontend::rowState(*pipeline_, row); },
       .retryFailedPictures = [this](int row) { pipeline_->retryFailedPictures(row); },
+      .retryWithBrowserLogin =
+          [this](int row, const std::string& browser) { frontend::retryWithBrowserLogin(*pipeline_, row, browser); },
   });
   mainWindow_->setOpenSavedPage(
       [this](const QByteArray& page) { pipeline_->openSavedPage(Bytes(page.begin(), page.end())); });

@@ -78,28 +78,12 @@ std::int64_t expiryInSeconds(std::int64_t expiry) {
 std::string readCookies(sqlite3* database, std::vector<Cookie>& cookies) {
   const char* query =
       "SELECT host, path, isSecure, isHttpOnly, expiry, name, value FROM moz_cookies WHERE originAttributes = ''";
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(database, query, -1, &statement, nullptr) != SQLITE_OK) {
-    std::string error = std::string("not a Firefox cookie store: ") + sqlite3_errmsg(database);
-    sqlite3_finalize(statement);
-    return error;
-  }
-  int status = SQLITE_ROW;
-  while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-    Cookie cookie;
-    std::string host = columnBytes(statement, 0);
-    cookie.includeSubdomains = host.starts_with('.');
-    cookie.domain = cookie.includeSubdomains ? host.substr(1) : host;
-    cookie.path = columnBytes(statement, 1);
-    cookie.secure = sqlite3_column_int(statement, 2) != 0;
-    cookie.httpOnly = sqlite3_column_int(statement, 3) != 0;
-    cookie.expires = expiryInSeconds(sqlite3_column_int64(statement, 4));
-    cookie.name = columnBytes(statement, 5);
-    cookie.value = columnBytes(statement, 6);
+  return readRows(database, query, "Firefox", [&cookies](sqlite3_stmt* row) {
+    Cookie cookie = storedCookie(row);
+    cookie.expires = expiryInSeconds(cookie.expires);
     cookies.push_back(std::move(cookie));
-  }
-  sqlite3_finalize(statement);
-  return status == SQLITE_DONE ? "" : std::string("cannot read the cookie store: ") + sqlite3_errstr(status);
+    return std::string();
+  });
 }
 
 }  // namespace

@@ -111,12 +111,12 @@ void ItemPipeline::addTaskRow() {
   task_.shopName = textAsRead(task_.shopName);
   task_.title = textAsRead(task_.title);
   currentRow_ = window_->addTaskRow({task_.shopName, task_.title, dispatchedAddress_, Text("正在分析"_cp936)});
-  listedItemIds_.push_back(task_.itemId);
+  rows_.push_back({task_.itemId, dispatchedAddress_, PageVerdict::item});
 }
 
 void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page) {
   currentRow_ = window_->addTaskRow({Text(), Text(), itemAddress, Text("正在分析"_cp936)});
-  listedItemIds_.emplace_back();  // not listed: the seller may try the link again
+  rows_.push_back({Text(), itemAddress, verdict});
   board_->failItem(currentRow_, verdictRowText(verdict), std::move(page));
 }
 
@@ -153,6 +153,17 @@ void ItemPipeline::retryFailedPictures(int row) {
   if (!refusedWhileBusy()) board_->retryFailedPictures(row);
 }
 
+bool ItemPipeline::pageWantedLogin(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return false;
+  PageVerdict verdict = rows_[static_cast<std::size_t>(row)].verdict;
+  return verdict == PageVerdict::login || verdict == PageVerdict::loginExpired || verdict == PageVerdict::verification;
+}
+
+void ItemPipeline::fetchRowAgain(int row) {
+  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size())
+    dispatch(rows_[static_cast<std::size_t>(row)].address, std::nullopt);
+}
+
 bool ItemPipeline::refusedWhileBusy() {
   if (taskStatus() != TaskStatus::downloading) return false;
   window_->showMessage("已有任务正在下载，请等待下载完成！"_cp936);
@@ -162,7 +173,7 @@ bool ItemPipeline::refusedWhileBusy() {
 // The same identifier, not one that merely holds it: item 12 is new while
 // item 123 is listed.
 bool ItemPipeline::isListed(const Text& itemId) const {
-  return std::ranges::find(listedItemIds_, itemId) != listedItemIds_.end();
+  return std::ranges::find(rows_, itemId, &ListedRow::itemId) != rows_.end();
 }
 
 }  // namespace ganvor

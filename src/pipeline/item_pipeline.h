@@ -72,6 +72,11 @@ class ItemPipeline {
   // Fetches the row's failed pictures again, and only those; refused while
   // an item downloads, as a new link is.
   void retryFailedPictures(int row);
+  // Whether the row's page was a login or verification page, which the
+  // seller's browser login may open.
+  bool pageWantedLogin(int row) const;
+  // Gives the row's item again, as if its link were given: a new row.
+  void fetchRowAgain(int row);
 
   // Downloading from the dispatch until the item's last planned file.
   TaskStatus taskStatus() const { return board_->taskStatus(); }
@@ -113,7 +118,13 @@ class ItemPipeline {
   ItemTask task_;
   PageData pageData_;                           // while an analyser runs
   std::vector<FailedFile> failedDescriptions_;  // of the item being analysed
-  std::vector<Text> listedItemIds_;             // the item of each task-list row, in row order
+  // Each task-list row, in row order.
+  struct ListedRow {
+    Text itemId;  // empty for a page that gave no item: the seller may give the link again
+    Text address;
+    PageVerdict verdict = PageVerdict::item;
+  };
+  std::vector<ListedRow> rows_;
   int currentRow_ = -1;
   std::shared_ptr<DownloadBoard> board_;
 };

@@ -1,5 +1,6 @@
 // ganvor.exe: the window program on Windows.
-//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N] [--no-skin] [PAGE-FILE]
+//   ganvor [--connect-to HOST:PORT:HOST2:PORT2]... [--cacert FILE] [--retries N]
+//          [--cookies FILE | --cookies-from-browser BROWSER[:PROFILE]] [--no-skin] [PAGE-FILE]
 // The options are the Linux window program's; a page file, as Explorer hands
 // over a saved page opened with the program, is opened once the window is
 // up, as if dropped on it.
@@ -9,7 +10,9 @@
 
 #include "os/file_system.h"
 #include "os/process.h"
+#include "platforms/platform_table.h"
 #include "startup/routing_options.h"
+#include "startup/seller_login.h"
 #include "win32/main_window.h"
 #include "win32/program.h"
 #include "win32/texts.h"
@@ -17,6 +20,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   using namespace ganvor;
   ganvor::RoutingOptions options = takeRoutingOptions(os::utf8Arguments(0, nullptr));
+  if (options.refused.empty()) options.refused = takeWindowLogin(options.login, platformTable(), options.web);
   if (!options.refused.empty()) {
     MessageBoxW(nullptr, win32::fromUtf8(options.refused).c_str(), L"ganvor", MB_OK | MB_ICONERROR);
     return 2;

@@ -310,29 +310,42 @@ std::vector<frontend::RowMenuEntry> MainWindow::rowMenu(int row) const {
   return frontend::rowMenu(rowActions_.state ? rowActions_.state(row) : frontend::RowState{});
 }
 
-void MainWindow::runRowCommand(int row, frontend::RowCommand command) {
-  switch (command) {
+void MainWindow::runRowCommand(int row, const frontend::RowMenuEntry& entry) {
+  switch (entry.command) {
     case frontend::RowCommand::openFolder: openItemFolder(row); break;
     case frontend::RowCommand::retryFailedPictures:
       if (rowActions_.retryFailedPictures) rowActions_.retryFailedPictures(row);
       break;
     case frontend::RowCommand::copyLink: copyToClipboard(window_, rowText(row, 2)); break;
+    case frontend::RowCommand::retryWithBrowserLogin:
+      if (rowActions_.retryWithBrowserLogin) rowActions_.retryWithBrowserLogin(row, entry.browser);
+      break;
   }
 }
 
 void MainWindow::showRowMenu(int row) {
   std::vector<frontend::RowMenuEntry> entries = rowMenu(row);
   HMENU menu = CreatePopupMenu();
+  HMENU browsers = nullptr;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    AppendMenuW(menu, MF_STRING | (entries[i].enabled ? MF_ENABLED : MF_GRAYED), i + 1,
-                fromUtf8(entries[i].caption).c_str());
+    HMENU into = menu;
+    if (entries[i].command == frontend::RowCommand::retryWithBrowserLogin) {
+      if (browsers == nullptr) {
+        browsers = CreatePopupMenu();  // the menu destroys it with itself
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(browsers),
+                    fromUtf8(frontend::kBrowserLoginCaption).c_str());
+      }
+      into = browsers;
+    }
+    AppendMenuW(into, MF_STRING | (entries[i].enabled ? MF_ENABLED : MF_GRAYED) | (entries[i].checked ? MF_CHECKED : 0),
+                i + 1, fromUtf8(entries[i].caption).c_str());
   }
   POINT at{};
   GetCursorPos(&at);
   auto chosen = static_cast<std::size_t>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
   DestroyMenu(menu);
-  if (chosen >= 1 && chosen <= entries.size()) runRowCommand(row, entries[chosen - 1].command);
+  if (chosen >= 1 && chosen <= entries.size()) runRowCommand(row, entries[chosen - 1]);
 }
 
 void MainWindow::openItemFolder(int row) {

@@ -27,12 +27,6 @@
 
 namespace ganvor::win32 {
 
-// What the window can learn of a row of the task list and do with it; each takes the row's index.
-struct RowActions {
-  std::function<frontend::RowState(int row)> state;
-  std::function<void(int row)> retryFailedPictures;
-};
-
 // What a program with our windows asks of the system before its first
 // window and gives back at its end: OLE (COM for the shell's dialogs, and
 // drag and drop), Common Controls 6's classes and our own window classes.
@@ -61,7 +55,7 @@ class MainWindow {
   void setOpenSavedPage(std::function<void(std::vector<std::uint8_t> page)> openSavedPage) {
     openSavedPage_ = std::move(openSavedPage);
   }
-  void setRowActions(RowActions actions) { rowActions_ = std::move(actions); }
+  void setRowActions(frontend::RowActions actions) { rowActions_ = std::move(actions); }
   // Called at each step of the fade with the opacity applied; for the tests.
   void setOpacityApplied(std::function<void(int opacity)> applied) { opacityApplied_ = std::move(applied); }
   // Told when the window goes, so that no status text is carried to it any more.
@@ -87,7 +81,7 @@ class MainWindow {
 
   // The row's menu as it would open now: each entry's caption and whether it acts.
   std::vector<frontend::RowMenuEntry> rowMenu(int row) const;
-  void runRowCommand(int row, frontend::RowCommand command);
+  void runRowCommand(int row, const frontend::RowMenuEntry& entry);
   // In Explorer, as a double-click on the row does; nothing when the row's folder is not there.
   void openItemFolder(int row);
 
@@ -127,7 +121,7 @@ class MainWindow {
   std::vector<std::wstring> rowFailures_;  // each row's tooltip
   std::function<void()> recognizeLink_;
   std::function<void(std::vector<std::uint8_t>)> openSavedPage_;
-  RowActions rowActions_;
+  frontend::RowActions rowActions_;
   std::function<void(int)> opacityApplied_;
   std::function<void()> onDestroyed_;
   bool closedByTheUser_ = true;  // false once the program destroys the window itself

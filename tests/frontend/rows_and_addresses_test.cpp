@@ -44,6 +44,26 @@ TEST(TaskRows, TheMenuActsOnlyWhereTheRowHasSomethingToActOn) {
   }
 }
 
+// A login or verification page's row offers the browsers found, the one
+// chosen before marked; with none found, a greyed entry says so.
+TEST(TaskRows, ALoginPageOffersTheBrowsersFound) {
+  RowState login{.folder = {}, .pageWantedLogin = true, .browsers = {"firefox", "edge"}, .loginBrowser = "edge"};
+  std::vector<RowMenuEntry> menu = rowMenu(login);
+  ASSERT_EQ(menu.size(), 5U);
+  for (std::size_t i : {3U, 4U}) EXPECT_EQ(menu[i].command, RowCommand::retryWithBrowserLogin);
+  EXPECT_EQ(menu[3].caption, "Firefox");
+  EXPECT_EQ(menu[3].browser, "firefox");
+  EXPECT_TRUE(menu[3].enabled && !menu[3].checked);
+  EXPECT_EQ(menu[4].caption, "Edge");
+  EXPECT_TRUE(menu[4].enabled && menu[4].checked);
+
+  login.browsers.clear();
+  menu = rowMenu(login);
+  ASSERT_EQ(menu.size(), 4U);
+  EXPECT_EQ(menu[3].caption, "未找到可读取登录状态的浏览器");
+  EXPECT_FALSE(menu[3].enabled);
+}
+
 TEST(TaskRows, ADroppedFileIsAPageAndAnythingElseALink) {
   using enum DropMeaning::Kind;
   const struct {

@@ -255,14 +255,24 @@ TEST_F(Win32WindowTest, RowsShowTheirFailuresAndOfferWhatTheyCan) {
   EXPECT_EQ(std::wstring(tip), L"失败的文件：\n主图/2.jpg: HTTP 404 (http://img.test/2.jpg)");
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  window().setRowActions({.state =
-                              [&](int) {
-                                return frontend::RowState{folder, true};
-                              },
-                          .retryFailedPictures = [&](int asked_row) { EXPECT_EQ(asked_row, row); }});
+  std::vector<std::string> loginsAsked;
+  window().setRowActions(
+      {.state =
+           [&](int) {
+             return frontend::RowState{
+                 .folder = folder, .hasFailedPictures = true, .pageWantedLogin = true, .browsers = {"firefox"}};
+           },
+       .retryFailedPictures = [&](int asked_row) { EXPECT_EQ(asked_row, row); },
+       .retryWithBrowserLogin =
+           [&](int asked_row, const std::string& browser) {
+             EXPECT_EQ(asked_row, row);
+             loginsAsked.push_back(browser);
+           }});
   std::vector<frontend::RowMenuEntry> menu = window().rowMenu(row);
-  ASSERT_EQ(menu.size(), 3U);
-  EXPECT_TRUE(menu[0].enabled && menu[1].enabled && menu[2].enabled);
+  ASSERT_EQ(menu.size(), 4U);
+  EXPECT_TRUE(menu[0].enabled && menu[1].enabled && menu[2].enabled && menu[3].enabled);
+  window().runRowCommand(row, menu[3]);
+  EXPECT_EQ(loginsAsked, std::vector<std::string>{"firefox"});
   window().openItemFolder(row);
   ASSERT_EQ(dialogs.openedFolders.size(), 1U);
   EXPECT_EQ(dialogs.openedFolders[0], folder.wstring());

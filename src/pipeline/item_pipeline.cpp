@@ -160,8 +160,9 @@ bool ItemPipeline::pageWantedLogin(int row) const {
 }
 
 void ItemPipeline::fetchRowAgain(int row) {
-  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size())
+  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
     dispatch(rows_[static_cast<std::size_t>(row)].address, std::nullopt);
+  }
 }
 
 bool ItemPipeline::refusedWhileBusy() {

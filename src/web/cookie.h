@@ -21,11 +21,12 @@ struct Cookie {
   std::string value;
 };
 
-// Whether the cookie goes to the host by its domain: the host itself, or
-// for a domain cookie a host under it.
-bool cookieGoesTo(const Cookie& cookie, std::string_view host);
+// Whether the host lies under the domain, such as item.taobao.com under
+// taobao.com; a name is not under itself.
+bool isSubdomainOf(std::string_view host, std::string_view domain);
 
-// Whether any of the cookies goes to the host.
+// Whether any of the cookies goes to the host by its domain: the host
+// itself, or for a domain cookie a host under it.
 bool anyCookieGoesTo(const std::vector<Cookie>& cookies, std::string_view host);
 
 }  // namespace ganvor

@@ -181,12 +181,12 @@ bool Transfer::setRequestTarget() {
   return curl_easy_setopt(handle_, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
 }
 
-// The cookie engine keeps what it holds across a handle's transfers, the
-// cookies a server set included: each transfer starts from the login alone.
+// The cookie engine, which the first cookie given turns on, keeps what it
+// holds across a handle's transfers, the cookies a server set included:
+// each transfer starts from the login alone.
 void Transfer::loadLoginCookies() {
   curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
   if (!loginCookies_) return;
-  curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");  // the engine on, with no file to read
   for (const Cookie& cookie : *loginCookies_) {
     curl_easy_setopt(handle_, CURLOPT_COOKIELIST, cookieFileLine(cookie).c_str());
   }

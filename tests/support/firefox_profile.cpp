@@ -11,7 +11,7 @@ namespace ganvor::testing {
 namespace fs = std::filesystem;
 
 fs::path makeFirefoxProfile(const fs::path& profilesFolder, const std::vector<Cookie>& cookies) {
-  const fs::path profile = profilesFolder / "test.default";
+  fs::path profile = profilesFolder / "test.default";
   fs::create_directories(profile);
   std::ofstream(profilesFolder / "profiles.ini") << "[Profile0]\nName=default\nIsRelative=1\nPath=test.default\n"
                                                     "Default=1\n";

@@ -51,8 +51,9 @@ std::vector<RowMenuEntry> rowMenu(const RowState& state) {
     entries.push_back(
         {RowCommand::retryWithBrowserLogin, browserCaption(browser), true, browser, browser == state.loginBrowser});
   }
-  if (state.browsers.empty())
+  if (state.browsers.empty()) {
     entries.push_back({RowCommand::retryWithBrowserLogin, "未找到可读取登录状态的浏览器", false});
+  }
   return entries;
 }
 

@@ -8,8 +8,11 @@
 // (the browser chosen there is remembered for later starts). --no-skin leaves the
 // windows in the platform's own look. A page file, as the desktop hands over
 // a saved page opened with the program, is opened once the window is up, as
-// if dropped on it.
+// if dropped on it. The program runs once per user: a second start hands its
+// page files to the first and ends, and the browser's host hands over the
+// pages the browser shows.
 #include <QApplication>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -17,6 +20,33 @@
 #include "platforms/platform_table.h"
 #include "startup/routing_options.h"
 #include "startup/seller_login.h"
+
+namespace {
+
+QStringList pageFiles(const std::vector<std::string>& arguments) {
+  QStringList files;
+  for (const std::string& argument : arguments) {
+    if (!argument.starts_with("--")) files.append(QString::fromStdString(argument));
+  }
+  return files;
+}
+
+// For the window program that runs; a file that cannot be read is said here.
+std::vector<ganvor::Bytes> readPageFiles(const std::vector<std::string>& arguments) {
+  std::vector<ganvor::Bytes> pages;
+  for (const QString& name : pageFiles(arguments)) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "ganvor: %s: %s\n", name.toStdString().c_str(), file.errorString().toStdString().c_str());
+      continue;
+    }
+    QByteArray page = file.readAll();
+    pages.emplace_back(page.begin(), page.end());
+  }
+  return pages;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -34,16 +64,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ganvor: %s\n", error.c_str());
     return 2;
   }
+  std::error_code channelError;
+  std::unique_ptr<ganvor::PageInbox> inbox = ganvor::PageInbox::open(channelError);
+  if (channelError) std::fprintf(stderr, "ganvor: no page can be handed over: %s\n", channelError.message().c_str());
+  if (inbox == nullptr && !channelError && ganvor::handToRunningWindow(readPageFiles(options.other))) return 0;
   ganvor::configureWeb(options.web);
   ganvor::app::installFontSubstitutes();
   ganvor::app::SystemDialogs dialogs;
   ganvor::app::Program program(dialogs, std::ranges::find(options.other, "--no-skin") == options.other.end());
   program.mainWindow().show();
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
-  QStringList pageFiles;
-  for (const std::string& argument : options.other) {
-    if (!argument.starts_with("--")) pageFiles.append(QString::fromStdString(argument));
-  }
-  program.openPageFilesOnceRunning(pageFiles);
+  if (inbox != nullptr) program.receivePages(std::move(inbox));
+  program.openPageFilesOnceRunning(pageFiles(options.other));
   return QApplication::exec();
 }

@@ -56,6 +56,7 @@ Program::Program(Dialogs& dialogs, bool skinned)
 // pipeline, whose end stops the downloads still running and waits for their
 // threads: none of them may outlive what the end of the program tears down.
 Program::~Program() {
+  inbox_.reset();
   mainWindow_.reset();
   pipeline_.reset();
 }
@@ -64,6 +65,23 @@ void Program::openPageFilesOnceRunning(const QStringList& files) {
   for (const QString& file : files) {
     QTimer::singleShot(0, mainWindow_.get(), [this, file] { mainWindow_->openPageFile(file); });
   }
+}
+
+void Program::receivePages(std::unique_ptr<PageInbox> inbox) {
+  inbox_ = std::move(inbox);
+  inbox_->setWake([this] {
+    QMetaObject::invokeMethod(
+        mainWindow_.get(),
+        [this] {
+          for (const HandedPage& page : inbox_->take()) {
+            mainWindow_->showNormal();
+            mainWindow_->raise();
+            mainWindow_->activateWindow();
+            openHandedPage(*pipeline_, page);
+          }
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 bool Program::onMainWindowCreated() {

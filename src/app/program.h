@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/qt_item_window.h"
+#include "frontend/page_inbox.h"
 #include "pipeline/item_pipeline.h"
 #include "skin/memory_library.h"
 
@@ -31,6 +32,10 @@ class Program {
   // runs: closing the window during their analysis then ends the program.
   void openPageFilesOnceRunning(const QStringList& files);
 
+  // Opens the pages handed to the inbox as if dropped on the window, which
+  // comes forward for each.
+  void receivePages(std::unique_ptr<PageInbox> inbox);
+
  private:
   bool passNoticeCheck();
 
@@ -40,6 +45,7 @@ class Program {
   // Never unloaded: the engine stays mapped and attached until the process ends.
   MemoryLibrary skinEngine_;
   std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<PageInbox> inbox_;  // last, so that it goes first: its thread wakes the window
 };
 
 }  // namespace ganvor::app

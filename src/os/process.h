@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,17 @@ bool stopRequested();
 // console closing ends the program once its handler returns, the handler
 // waits for this.
 void stopHandled();
+
+// The program of that name in the running program's own folder.
+std::filesystem::path programBeside(const std::string& name);
+
+// Starts the program on its own: it shares none of this one's standard
+// streams and lives on when this one ends, even where a browser ends the
+// whole group of processes it started. False when it cannot be started.
+bool startDetached(const std::filesystem::path& program);
+
+// Standard input and output carry bytes as they are, with no line-end
+// translation: for a peer that speaks a binary protocol over them.
+void useBinaryStandardStreams();
 
 }  // namespace ganvor::os

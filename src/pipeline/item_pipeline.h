@@ -45,6 +45,9 @@ class ItemPipeline {
   // or when that is empty of the link the page names: refused as a link
   // would be, then analysed as if it had been fetched.
   void openSavedPage(const Bytes& page);
+  // A page the browser handed over with its address: refused as that link
+  // would be, then analysed as if it had been fetched.
+  void openPageOf(const Text& address, const Bytes& page) { dispatch(address, page); }
 
   // For the analysers.
   ItemTask& task() { return task_; }

@@ -1,5 +1,7 @@
 #include "os/process.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,5 +36,31 @@ void catchStopRequests() {
 bool stopRequested() { return stopping; }
 
 void stopHandled() {}
+
+std::filesystem::path programBeside(const std::string& name) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
+
+// A session of its own, so that the end of the starter's group is not its
+// end; its standard streams go nowhere.
+bool startDetached(const std::filesystem::path& program) {
+  posix_spawn_file_actions_t streams;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawnattr_init(&attributes);
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    posix_spawn_file_actions_addopen(&streams, stream, "/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+  }
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::string path = program.string();
+  char* arguments[] = {path.data(), nullptr};
+  pid_t child = 0;
+  bool started = posix_spawn(&child, path.c_str(), &streams, &attributes, arguments, environ) == 0;
+  posix_spawn_file_actions_destroy(&streams);
+  posix_spawnattr_destroy(&attributes);
+  return started;
+}
+
+void useBinaryStandardStreams() {}  // no translation here to begin with
 
 }  // namespace ganvor::os

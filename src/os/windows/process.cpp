@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // after windows.h, which it builds on
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 
@@ -74,5 +75,41 @@ void catchStopRequests() { SetConsoleCtrlHandler(markStop, TRUE); }
 bool stopRequested() { return stopping; }
 
 void stopHandled() { handled = true; }
+
+std::filesystem::path programBeside(const std::string& name) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return std::filesystem::path(path).parent_path() / (name + ".exe");
+}
+
+// Chrome starts its hosts in a job that ends with them: the window program
+// breaks away from it where the job allows that.
+bool startDetached(const std::filesystem::path& program) {
+  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+  for (DWORD flags : {DWORD{CREATE_BREAKAWAY_FROM_JOB | DETACHED_PROCESS}, DWORD{DETACHED_PROCESS}}) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                       &process)) {
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+      return true;
+    }
+  }
+  return false;
+}
+
+void useBinaryStandardStreams() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
 
 }  // namespace ganvor::os

@@ -1,0 +1,56 @@
+#include "frontend/page_inbox.h"
+
+#include "text/conversion.h"
+
+namespace ganvor {
+
+std::unique_ptr<PageInbox> PageInbox::open(std::error_code& error, std::string_view channel) {
+  std::unique_ptr<os::InstanceChannel> listening = os::InstanceChannel::listen(std::string(channel), error);
+  if (listening == nullptr) return nullptr;
+  return std::unique_ptr<PageInbox>(new PageInbox(std::move(listening)));
+}
+
+PageInbox::PageInbox(std::unique_ptr<os::InstanceChannel> channel)
+    : channel_(std::move(channel)), receiver_([this] { receive(); }) {}
+
+PageInbox::~PageInbox() {
+  channel_->close();
+  receiver_.join();
+}
+
+void PageInbox::receive() {
+  while (std::optional<std::string> message = channel_->nextMessage(kLargestHandedMessage)) {
+    if (std::optional<HandedPage> page = readHandedPage(*message)) pages_.post(std::move(*page));
+  }
+}
+
+void PageInbox::setWake(std::function<void()> wake) {
+  std::lock_guard lock(wakeLock_);
+  wake_ = std::move(wake);
+  wake_();
+}
+
+void PageInbox::wake() {
+  std::lock_guard lock(wakeLock_);
+  if (wake_) wake_();
+}
+
+bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view channel) {
+  std::vector<Bytes> pages = pageFiles.empty() ? std::vector<Bytes>(1) : pageFiles;
+  for (const Bytes& page : pages) {
+    if (os::sendToInstance(std::string(channel), handedPageMessage({.page = page})) != os::Delivery::delivered) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void openHandedPage(ItemPipeline& pipeline, const HandedPage& page) {
+  if (!page.address.empty()) {
+    pipeline.openPageOf(utf8ToLocal(page.address), page.page);
+  } else if (!page.page.empty()) {
+    pipeline.openSavedPage(page.page);
+  }
+}
+
+}  // namespace ganvor

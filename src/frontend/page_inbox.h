@@ -1,0 +1,58 @@
+// Pages handed to the window program while it runs, by the browser's host
+// or by a second start of the program: a thread of the inbox waits on the
+// user's window channel and queues each page; the window takes them on its
+// own thread when woken, and treats each as a page dropped on it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "frontend/status_queue.h"
+#include "handover/handed_page.h"
+#include "os/instance_channel.h"
+#include "pipeline/item_pipeline.h"
+
+namespace ganvor {
+
+class PageInbox {
+ public:
+  // Listens as the user's one window program, from the program's start so
+  // that no sender waits for the window; nothing when another window program
+  // listens already, or, with the error set, when the channel cannot be made.
+  static std::unique_ptr<PageInbox> open(std::error_code& error, std::string_view channel = kWindowChannel);
+  ~PageInbox();
+  PageInbox(const PageInbox&) = delete;
+  PageInbox& operator=(const PageInbox&) = delete;
+
+  // From here on, a page arriving in an empty inbox calls `wake` on the
+  // inbox's thread; it is called once now for the pages already there.
+  void setWake(std::function<void()> wake);
+  // The pages handed over so far, in order.
+  std::deque<HandedPage> take() { return pages_.takeAll(); }
+
+ private:
+  explicit PageInbox(std::unique_ptr<os::InstanceChannel> channel);
+  void wake();
+  void receive();
+
+  std::unique_ptr<os::InstanceChannel> channel_;
+  std::mutex wakeLock_;
+  std::function<void()> wake_;  // under wakeLock_
+  StatusQueue<HandedPage> pages_{[this] { wake(); }};
+  std::thread receiver_;
+};
+
+// Hands a second start's page files, or only the wish to see the window,
+// to the window program that runs. False when none took them.
+bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view channel = kWindowChannel);
+
+// Opens a handed page as a dropped one: with the address the browser showed,
+// or, for a page file, the link the page names. A page with neither only
+// brings the window forward, which the window does itself.
+void openHandedPage(ItemPipeline& pipeline, const HandedPage& page);
+
+}  // namespace ganvor

@@ -1,0 +1,211 @@
+#include "os/instance_channel.h"
+
+#include <windows.h>
+// after windows.h, which they build on
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <atomic>
+
+#include "os/channel_frames.h"
+
+namespace ganvor::os {
+namespace {
+
+// A sender that stays silent this long is turned away, so that it cannot
+// hold up the ones after it.
+constexpr DWORD kSilenceLimitMs = 5000;
+
+struct Handle {
+  HANDLE handle = nullptr;
+  explicit Handle(HANDLE h) : handle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (handle != nullptr) ::CloseHandle(handle);
+  }
+};
+
+// The user's security identifier, as the pipe's name and its only trustee.
+std::wstring userSid() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  Handle owned(token);
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::string buffer(size, '\0');
+  wchar_t* text = nullptr;
+  if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size) ||
+      !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+    return {};
+  }
+  std::wstring sid = text;
+  ::LocalFree(text);
+  return sid;
+}
+
+std::wstring pipeName(const std::string& name, const std::wstring& sid) {
+  return L"\\\\.\\pipe\\ganvor-" + std::wstring(name.begin(), name.end()) + L"-" + sid;
+}
+
+// Whether the pipe was made by this user: another user could make one of
+// the same name first, to be handed what is meant for us.
+bool madeByUs(HANDLE pipe, const std::wstring& sid) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  wchar_t* text = nullptr;
+  bool ours = ::ConvertSidToStringSidW(owner, &text) && sid == text;
+  ::LocalFree(text);
+  ::LocalFree(descriptor);
+  return ours;
+}
+
+// Runs one overlapped step on the pipe to its end; false when it fails, the
+// stop event is set or the sender is silent too long, the step then cancelled.
+bool finish(HANDLE pipe, OVERLAPPED& step, BOOL started, HANDLE stop, DWORD* moved) {
+  if (!started && ::GetLastError() != ERROR_IO_PENDING) return false;
+  HANDLE events[] = {step.hEvent, stop};
+  if (::WaitForMultipleObjects(2, events, FALSE, kSilenceLimitMs) != WAIT_OBJECT_0) {
+    ::CancelIoEx(pipe, &step);
+    ::GetOverlappedResult(pipe, &step, moved, TRUE);
+    return false;
+  }
+  return ::GetOverlappedResult(pipe, &step, moved, FALSE) != 0;
+}
+
+}  // namespace
+
+struct InstanceChannel::State {
+  State(HANDLE createdPipe, HANDLE stopEvent, HANDLE stepEvent) : pipe(createdPipe), stop(stopEvent), step(stepEvent) {}
+  Handle pipe;
+  Handle stop;  // set by close()
+  Handle step;  // the overlapped steps' own event
+  std::atomic<bool> closed{false};
+};
+
+InstanceChannel::InstanceChannel(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+InstanceChannel::~InstanceChannel() { close(); }
+
+std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& name, std::error_code& error) {
+  error.clear();
+  std::wstring sid = userSid();
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  // Protected, so that nothing is inherited: the user alone may open it.
+  std::wstring onlyTheUser = L"D:P(A;;GA;;;" + sid + L")";
+  if (sid.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(onlyTheUser.c_str(), SDDL_REVISION_1,
+                                                                             &descriptor, nullptr)) {
+    error = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+    return nullptr;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  HANDLE pipe = ::CreateNamedPipeW(
+      pipeName(name, sid).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096, 4096, 0, &attributes);
+  DWORD failure = ::GetLastError();
+  ::LocalFree(descriptor);
+  if (pipe == INVALID_HANDLE_VALUE) {
+    // The first instance of the name is someone's already.
+    if (failure != ERROR_ACCESS_DENIED && failure != ERROR_PIPE_BUSY) {
+      error = std::error_code(static_cast<int>(failure), std::system_category());
+    }
+    return nullptr;
+  }
+  auto state = std::make_unique<State>(pipe, ::CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                                       ::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  return std::unique_ptr<InstanceChannel>(new InstanceChannel(std::move(state)));
+}
+
+std::optional<std::string> InstanceChannel::nextMessage(std::size_t largest) {
+  HANDLE pipe = state_->pipe.handle;
+  auto step = [&](auto&& start) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = state_->step.handle;
+    ::ResetEvent(overlapped.hEvent);
+    DWORD moved = 0;
+    BOOL started = start(&overlapped);
+    return finish(pipe, overlapped, started, state_->stop.handle, &moved) ? moved : DWORD{0};
+  };
+  ReadExactly read = [&](char* bytes, std::size_t count) {
+    for (DWORD got = 0; count > 0; bytes += got, count -= got) {
+      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
+      got = step([&](OVERLAPPED* o) { return ::ReadFile(pipe, bytes, chunk, nullptr, o); });
+      if (got == 0) return false;
+    }
+    return true;
+  };
+  WriteExactly write = [&](const char* bytes, std::size_t count) {
+    for (DWORD sent = 0; count > 0; bytes += sent, count -= sent) {
+      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
+      sent = step([&](OVERLAPPED* o) { return ::WriteFile(pipe, bytes, chunk, nullptr, o); });
+      if (sent == 0) return false;
+    }
+    return true;
+  };
+  while (!state_->closed) {
+    OVERLAPPED connect{};
+    connect.hEvent = state_->step.handle;
+    ::ResetEvent(connect.hEvent);
+    BOOL started = ::ConnectNamedPipe(pipe, &connect);
+    // Waiting for a sender has no time limit, only the stop.
+    if (!started && ::GetLastError() == ERROR_IO_PENDING) {
+      HANDLE events[] = {connect.hEvent, state_->stop.handle};
+      if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        ::CancelIoEx(pipe, &connect);
+        return std::nullopt;
+      }
+    } else if (!started && ::GetLastError() != ERROR_PIPE_CONNECTED) {
+      return std::nullopt;
+    }
+    std::optional<std::string> message = receiveFrame(read, write, largest);
+    if (message) ::FlushFileBuffers(pipe);
+    ::DisconnectNamedPipe(pipe);
+    if (message) return message;
+  }
+  return std::nullopt;
+}
+
+void InstanceChannel::close() {
+  state_->closed = true;
+  ::SetEvent(state_->stop.handle);
+}
+
+Delivery sendToInstance(const std::string& name, std::string_view message) {
+  std::wstring sid = userSid();
+  std::wstring path = pipeName(name, sid);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 2 && opened == INVALID_HANDLE_VALUE; ++attempt) {
+    // Identification only: the instance may ask who we are, not act as us.
+    opened = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (opened == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PIPE_BUSY) {
+      ::WaitNamedPipeW(path.c_str(), kSilenceLimitMs);  // another sender is being served
+    } else if (opened == INVALID_HANDLE_VALUE) {
+      return Delivery::noInstance;
+    }
+  }
+  Handle pipe(opened);
+  if (pipe.handle == nullptr) return Delivery::noInstance;
+  if (!madeByUs(pipe.handle, sid)) return Delivery::refused;
+  ReadExactly read = [&](char* bytes, std::size_t count) {
+    for (DWORD got = 0; count > 0; bytes += got, count -= got) {
+      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
+      if (!::ReadFile(pipe.handle, bytes, chunk, &got, nullptr) || got == 0) return false;
+    }
+    return true;
+  };
+  WriteExactly write = [&](const char* bytes, std::size_t count) {
+    for (DWORD sent = 0; count > 0; bytes += sent, count -= sent) {
+      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
+      if (!::WriteFile(pipe.handle, bytes, chunk, &sent, nullptr) || sent == 0) return false;
+    }
+    return true;
+  };
+  return sendFrame(read, write, message);
+}
+
+}  // namespace ganvor::os

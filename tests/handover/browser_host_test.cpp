@@ -1,0 +1,143 @@
+#include "handover/browser_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "os/instance_channel.h"
+#include "platforms/platform_table.h"
+
+namespace ganvor {
+namespace {
+
+// A stream as the browser writes it, handed out at most `step` bytes a read.
+struct Stream {
+  std::string bytes;
+  std::size_t step = 1 << 20;
+  std::size_t at = 0;
+  ReadSome reader() {
+    return [this](char* out, std::size_t count) {
+      std::size_t n = std::min({count, step, bytes.size() - at});
+      std::memcpy(out, bytes.data() + at, n);
+      at += n;
+      return n;
+    };
+  }
+};
+
+std::string lengthOnly(std::uint32_t length) {
+  std::string frame = browserFrame("");
+  std::memcpy(frame.data(), &length, sizeof length);
+  return frame;
+}
+
+TEST(BrowserMessages, AreReadWholeWhateverTheReadsHandOut) {
+  for (std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+    Stream stream{.bytes = browserFrame(R"({"a":1})") + browserFrame("") + browserFrame("[2]"), .step = step};
+    std::vector<std::string> bodies;
+    for (BrowserMessage m = readBrowserMessage(stream.reader()); m.kind == BrowserMessage::Kind::message;
+         m = readBrowserMessage(stream.reader())) {
+      bodies.push_back(m.body);
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{R"({"a":1})", "", "[2]"})) << "reads of " << step;
+  }
+}
+
+TEST(BrowserMessages, AStreamCutShortEndsAndAnOversizeOneIsSkippedInStep) {
+  for (const std::string& cut : {std::string("\x05\x00", 2), browserFrame("12345").substr(0, 7)}) {
+    Stream stream{.bytes = cut};
+    EXPECT_EQ(readBrowserMessage(stream.reader()).kind, BrowserMessage::Kind::ended);
+  }
+  Stream stream{.bytes = lengthOnly(11) + "hello world" + browserFrame("{}")};
+  EXPECT_EQ(readBrowserMessage(stream.reader(), 10).kind, BrowserMessage::Kind::tooLarge);
+  BrowserMessage next = readBrowserMessage(stream.reader(), 10);
+  EXPECT_EQ(next.kind, BrowserMessage::Kind::message);
+  EXPECT_EQ(next.body, "{}");
+  // A length the browser would never send, with nothing behind it.
+  Stream huge{.bytes = lengthOnly(0xFFFFFFFF)};
+  EXPECT_EQ(readBrowserMessage(huge.reader()).kind, BrowserMessage::Kind::ended);
+}
+
+struct HostCase {
+  std::string request;
+  HandOverResult result = HandOverResult::handed;
+  std::string answer;
+  bool handed = false;
+};
+
+TEST(BrowserHost, HandsOverOnlyItemPagesWithinTheLimit) {
+  const std::string item = "https://item.taobao.com/item.htm?id=2001";
+  const std::string notItem = R"({"accepted":false,"reason":"只接收淘宝、天猫、1688、拼多多的宝贝页面"})";
+  const std::string unreadable = R"({"accepted":false,"reason":"无法读取浏览器发来的网页"})";
+  auto request = [](const std::string& address, const std::string& page) {
+    return nlohmann::json{{"address", address}, {"page", page}, {"charset", "GBK"}}.dump();
+  };
+  const std::vector<HostCase> cases = {
+      {.request = request(item, "<html>页</html>"), .answer = R"({"accepted":true})", .handed = true},
+      {.request = request(item, "<html></html>"),
+       .result = HandOverResult::refused,
+       .answer = R"({"accepted":false,"reason":"ganvor 没有接收网页"})",
+       .handed = true},
+      {.request = request(item, "<html></html>"),
+       .result = HandOverResult::noWindow,
+       .answer = R"({"accepted":false,"reason":"无法启动 ganvor"})",
+       .handed = true},
+      {.request = request("https://example.com/item.htm?id=2001", "<html></html>"), .answer = notItem},
+      {.request = request("https://img.alicdn.com/item.htm?id=2001", "<html></html>"), .answer = notItem},
+      {.request = request("https://item.taobao.com@example.com/item.htm?id=2001", ""), .answer = notItem},
+      {.request = request("file:///item.taobao.com/item.htm?id=2001", ""), .answer = notItem},
+      {.request = request("https://item.taobao.com/item.htm?id=2001\n", ""), .answer = notItem},
+      {.request = request(item, std::string(kLargestHandedPage + 1, 'x')),
+       .answer = R"({"accepted":false,"reason":"网页超过 32 MB，请在浏览器中另存网页后交给 ganvor"})"},
+      {.request = "not json", .answer = unreadable},
+      {.request = R"({"address":1,"page":""})", .answer = unreadable},
+      {.request = R"(["https://item.taobao.com/item.htm?id=2001"])", .answer = unreadable},
+  };
+  const PlatformTable platforms = platformTable();
+  for (const HostCase& c : cases) {
+    std::optional<HandedPage> handed;
+    std::string answer = answerBrowserMessage({.kind = BrowserMessage::Kind::message, .body = c.request}, platforms,
+                                              [&](const HandedPage& page) {
+                                                handed = page;
+                                                return c.result;
+                                              });
+    EXPECT_EQ(answer, c.answer) << c.request.substr(0, 120);
+    EXPECT_EQ(handed.has_value(), c.handed) << c.request.substr(0, 120);
+  }
+  std::string tooLarge = answerBrowserMessage({.kind = BrowserMessage::Kind::tooLarge}, platforms,
+                                              [](const HandedPage&) { return HandOverResult::handed; });
+  EXPECT_EQ(tooLarge, R"({"accepted":false,"reason":"网页超过 32 MB，请在浏览器中另存网页后交给 ganvor"})");
+}
+
+// The window program is started when none listens, and gets the page once it does.
+TEST(BrowserHost, StartsTheWindowProgramWhenNoneRuns) {
+  const std::string channel = "host-test-" + std::to_string(std::random_device{}());  // no other run meets it
+  const HandedPage page{.address = "https://item.taobao.com/item.htm?id=2001", .page = Bytes{'<', 'p', '>'}};
+  std::unique_ptr<os::InstanceChannel> window;
+  std::optional<std::string> received;
+  std::thread windowThread;
+  auto startWindow = [&] {
+    std::error_code error;
+    window = os::InstanceChannel::listen(channel, error);
+    if (window == nullptr) return false;
+    windowThread = std::thread([&] { received = window->nextMessage(kLargestHandedMessage); });
+    return true;
+  };
+  ASSERT_EQ(handToWindow(page, startWindow, channel), HandOverResult::handed);
+  windowThread.join();
+  ASSERT_TRUE(received.has_value());
+  std::optional<HandedPage> arrived = readHandedPage(*received);
+  ASSERT_TRUE(arrived.has_value());
+  EXPECT_EQ(arrived->address, page.address);
+  EXPECT_EQ(arrived->page, page.page);
+  window.reset();
+  EXPECT_EQ(handToWindow(
+                page, [] { return false; }, channel),
+            HandOverResult::noWindow);
+}
+
+}  // namespace
+}  // namespace ganvor

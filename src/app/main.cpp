@@ -12,7 +12,6 @@
 // page files to the first and ends, and the browser's host hands over the
 // pages the browser shows.
 #include <QApplication>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -20,33 +19,6 @@
 #include "platforms/platform_table.h"
 #include "startup/routing_options.h"
 #include "startup/seller_login.h"
-
-namespace {
-
-QStringList pageFiles(const std::vector<std::string>& arguments) {
-  QStringList files;
-  for (const std::string& argument : arguments) {
-    if (!argument.starts_with("--")) files.append(QString::fromStdString(argument));
-  }
-  return files;
-}
-
-// For the window program that runs; a file that cannot be read is said here.
-std::vector<ganvor::Bytes> readPageFiles(const std::vector<std::string>& arguments) {
-  std::vector<ganvor::Bytes> pages;
-  for (const QString& name : pageFiles(arguments)) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-      std::fprintf(stderr, "ganvor: %s: %s\n", name.toStdString().c_str(), file.errorString().toStdString().c_str());
-      continue;
-    }
-    QByteArray page = file.readAll();
-    pages.emplace_back(page.begin(), page.end());
-  }
-  return pages;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -67,7 +39,9 @@ int main(int argc, char** argv) {
   std::error_code channelError;
   std::unique_ptr<ganvor::PageInbox> inbox = ganvor::PageInbox::open(channelError);
   if (channelError) std::fprintf(stderr, "ganvor: no page can be handed over: %s\n", channelError.message().c_str());
-  if (inbox == nullptr && !channelError && ganvor::handToRunningWindow(readPageFiles(options.other))) return 0;
+  if (inbox == nullptr && !channelError &&
+      ganvor::handToRunningWindow(ganvor::readPageFiles(ganvor::pageFileArguments(options.other))))
+    return 0;
   ganvor::configureWeb(options.web);
   ganvor::app::installFontSubstitutes();
   ganvor::app::SystemDialogs dialogs;
@@ -75,6 +49,9 @@ int main(int argc, char** argv) {
   program.mainWindow().show();
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
   if (inbox != nullptr) program.receivePages(std::move(inbox));
-  program.openPageFilesOnceRunning(pageFiles(options.other));
+  QStringList pageFiles;
+  for (const std::string& file : ganvor::pageFileArguments(options.other))
+    pageFiles.append(QString::fromStdString(file));
+  program.openPageFilesOnceRunning(pageFiles);
   return QApplication::exec();
 }

@@ -1,5 +1,8 @@
 #include "frontend/page_inbox.h"
 
+#include <cstdio>
+
+#include "os/file_system.h"
 #include "text/conversion.h"
 
 namespace ganvor {
@@ -33,6 +36,26 @@ void PageInbox::setWake(std::function<void()> wake) {
 void PageInbox::wake() {
   std::lock_guard lock(wakeLock_);
   if (wake_) wake_();
+}
+
+std::vector<std::string> pageFileArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> files;
+  for (const std::string& argument : arguments) {
+    if (!argument.starts_with("--")) files.push_back(argument);
+  }
+  return files;
+}
+
+std::vector<Bytes> readPageFiles(const std::vector<std::string>& files) {
+  std::vector<Bytes> pages;
+  for (const std::string& file : files) {
+    if (std::optional<std::string> page = os::readFile(os::utf8Path(file))) {
+      pages.emplace_back(page->begin(), page->end());
+    } else {
+      std::fprintf(stderr, "ganvor: %s cannot be read\n", file.c_str());
+    }
+  }
+  return pages;
 }
 
 bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view channel) {

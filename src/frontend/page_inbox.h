@@ -46,6 +46,12 @@ class PageInbox {
   std::thread receiver_;
 };
 
+// The page files among the window program's arguments: those that are no option.
+std::vector<std::string> pageFileArguments(const std::vector<std::string>& arguments);
+// Their bytes, for the window program that runs; a file that cannot be read
+// is said on the error stream and passed over.
+std::vector<Bytes> readPageFiles(const std::vector<std::string>& files);
+
 // Hands a second start's page files, or only the wish to see the window,
 // to the window program that runs. False when none took them.
 bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view channel = kWindowChannel);

@@ -6,7 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ganvor/host_manifests.h"
+#include "os/file_system.h"
 #include "os/instance_channel.h"
+#include "os/native_messaging.h"
+#include "os/process.h"
 
 namespace ganvor {
 namespace {
@@ -33,6 +37,14 @@ bool readExactly(const ReadSome& read, char* bytes, std::size_t count) {
 
 std::string pageTooLarge() {
   return "网页超过 " + std::to_string(kLargestHandedPageMib) + " MB，请在浏览器中另存网页后交给 ganvor";
+}
+
+// The manifest with the host's path in its place.
+std::string manifestFor(std::string_view manifest, const std::string& hostPath) {
+  constexpr std::string_view placeholder = "\"GANVOR-HOST-PATH\"";
+  std::string filled(manifest);
+  filled.replace(filled.find(placeholder), placeholder.size(), nlohmann::json(hostPath).dump());
+  return filled;
 }
 
 std::string refusal(std::string_view reason) { return nlohmann::json{{"accepted", false}, {"reason", reason}}.dump(); }
@@ -102,6 +114,12 @@ std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTa
     case HandOverResult::noWindow: break;
   }
   return refusal(kNoWindow);
+}
+
+std::error_code registerBrowserHost() {
+  std::string host = os::utf8Of(os::programBeside("ganvor-host"));
+  return os::registerNativeMessagingHost("com.ganvor.host", manifestFor(kChromiumHostManifest, host),
+                                         manifestFor(kFirefoxHostManifest, host));
 }
 
 }  // namespace ganvor

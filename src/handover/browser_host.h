@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "handover/handed_page.h"
 #include "pipeline/platform.h"
@@ -48,5 +49,9 @@ HandOverResult handToWindow(const HandedPage& page, const std::function<bool()>&
 // table's platforms, of at most kLargestHandedPage bytes, are handed over.
 std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTable& platforms,
                                  const std::function<HandOverResult(const HandedPage&)>& handOver);
+
+// Names the host beside the running program to the user's browsers, where
+// that is the program's to do (on Windows; on Linux the package does it).
+std::error_code registerBrowserHost();
 
 }  // namespace ganvor

@@ -3,7 +3,7 @@
 // browser's host and a second start of the window program hand their pages
 // to the window program that runs. On Linux a local socket in a folder of
 // the user's alone, whose peers must be the same user; on Windows a named
-// pipe that only the user may open, and that only the user may have made.
+// pipe that only the user may open, served by a process of the same user.
 #pragma once
 
 #include <cstddef>

@@ -302,6 +302,11 @@ void MainWindow::postRowFailures(int row, std::vector<std::string> utf8Failures)
   postedChanges_.post([this, row, failures = std::move(utf8Failures)] { setRowFailures(row, failures); });
 }
 
+void MainWindow::comeForward() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  SetForegroundWindow(window_);
+}
+
 void MainWindow::makePostedChanges() {
   for (const std::function<void()>& change : postedChanges_.takeAll()) change();
 }

@@ -78,6 +78,10 @@ class MainWindow {
   // user-interface thread, in the order posted.
   void postRowStatus(int row, std::wstring status);
   void postRowFailures(int row, std::vector<std::string> utf8Failures);
+  // Any change, the same way.
+  void post(std::function<void()> change) { postedChanges_.post(std::move(change)); }
+  // Restored when minimised, and brought before the other windows.
+  void comeForward();
 
   // The row's menu as it would open now: each entry's caption and whether it acts.
   std::vector<frontend::RowMenuEntry> rowMenu(int row) const;

@@ -48,6 +48,7 @@ Program::Program(Dialogs& dialogs, bool skinned)
 }
 
 Program::~Program() {
+  inbox_.reset();
   itemWindow_->detach();
   mainWindow_.reset();
   pipeline_.reset();
@@ -61,6 +62,18 @@ bool Program::onMainWindowCreated() {
   dispatchPendingMessages();
   WindowNoticeShow show(dialogs_);
   return passNoticeCheck(show);  // on the way out the splash window goes
+}
+
+void Program::receivePages(std::unique_ptr<PageInbox> inbox) {
+  inbox_ = std::move(inbox);
+  inbox_->setWake([this] {
+    mainWindow_->post([this] {
+      for (const HandedPage& page : inbox_->take()) {
+        mainWindow_->comeForward();
+        openHandedPage(*pipeline_, page);
+      }
+    });
+  });
 }
 
 void Program::openPageFilesOnceRunning(const std::vector<std::filesystem::path>& files) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/page_inbox.h"
 #include "pipeline/item_pipeline.h"
 #include "skin/memory_library.h"
 #include "win32/dialogs.h"
@@ -34,6 +35,10 @@ class Program {
   // Opens the page files as if dropped on the window, once the message loop runs.
   void openPageFilesOnceRunning(const std::vector<std::filesystem::path>& files);
 
+  // Opens the pages handed to the inbox as if dropped on the window, which
+  // comes forward for each.
+  void receivePages(std::unique_ptr<PageInbox> inbox);
+
  private:
   Dialogs& dialogs_;
   std::shared_ptr<Win32ItemWindow> itemWindow_;
@@ -41,6 +46,7 @@ class Program {
   // Never unloaded: the engine stays mapped and attached until the process ends.
   MemoryLibrary skinEngine_;
   std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<PageInbox> inbox_;  // last, so that it goes first: its thread posts to the window
 };
 
 }  // namespace ganvor::win32

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "os/file_system.h"
+#include "os/process.h"
+#endif
+
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -138,6 +145,31 @@ TEST(BrowserHost, StartsTheWindowProgramWhenNoneRuns) {
                 page, [] { return false; }, channel),
             HandOverResult::noWindow);
 }
+
+#ifdef _WIN32
+// Each browser's key names a manifest that names the host beside the program
+// and our extension alone.
+TEST(BrowserHost, IsNamedToTheUsersBrowsers) {
+  ASSERT_FALSE(registerBrowserHost());
+  for (const auto& [key, allowed] :
+       std::vector<std::pair<std::wstring, std::string>>{{L"Software\\Google\\Chrome", "allowed_origins"},
+                                                         {L"Software\\Chromium", "allowed_origins"},
+                                                         {L"Software\\Microsoft\\Edge", "allowed_origins"},
+                                                         {L"Software\\Mozilla", "allowed_extensions"}}) {
+    std::wstring name = key + L"\\NativeMessagingHosts\\com.ganvor.host";
+    wchar_t file[MAX_PATH] = {};
+    DWORD size = sizeof file;
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, name.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, file, &size),
+              ERROR_SUCCESS);
+    std::optional<std::string> text = os::readFile(std::filesystem::path(file));
+    ASSERT_TRUE(text.has_value());
+    nlohmann::json manifest = nlohmann::json::parse(*text);
+    EXPECT_EQ(manifest["name"], "com.ganvor.host");
+    EXPECT_EQ(std::filesystem::path(manifest["path"].get<std::string>()), os::programBeside("ganvor-host"));
+    EXPECT_EQ(manifest[allowed].size(), 1u);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace ganvor

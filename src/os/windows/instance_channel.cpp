@@ -2,7 +2,6 @@
 
 #include <windows.h>
 // after windows.h, which they build on
-#include <aclapi.h>
 #include <sddl.h>
 
 #include <atomic>
@@ -26,10 +25,11 @@ struct Handle {
   }
 };
 
-// The user's security identifier, as the pipe's name and its only trustee.
-std::wstring userSid() {
+// The security identifier of the user the process runs as: for this
+// process, the pipe's name and its only trustee.
+std::wstring userSid(HANDLE process = ::GetCurrentProcess()) {
   HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
   Handle owned(token);
   DWORD size = 0;
   ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
@@ -48,20 +48,14 @@ std::wstring pipeName(const std::string& name, const std::wstring& sid) {
   return L"\\\\.\\pipe\\ganvor-" + std::wstring(name.begin(), name.end()) + L"-" + sid;
 }
 
-// Whether the pipe was made by this user: another user could make one of
-// the same name first, to be handed what is meant for us.
-bool madeByUs(HANDLE pipe, const std::wstring& sid) {
-  PSID owner = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
-    return false;
-  }
-  wchar_t* text = nullptr;
-  bool ours = ::ConvertSidToStringSidW(owner, &text) && sid == text;
-  ::LocalFree(text);
-  ::LocalFree(descriptor);
-  return ours;
+// Whether the instance at the pipe's other end runs as this user: another
+// user could make a pipe of the same name first, to be handed what is meant
+// for us.
+bool servedByUs(HANDLE pipe, const std::wstring& sid) {
+  ULONG server = 0;
+  if (!::GetNamedPipeServerProcessId(pipe, &server)) return false;
+  Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, server));
+  return process.handle != nullptr && userSid(process.handle) == sid;
 }
 
 // Runs one overlapped step on the pipe to its end; false when it fails, the
@@ -190,7 +184,7 @@ Delivery sendToInstance(const std::string& name, std::string_view message) {
   }
   Handle pipe(opened);
   if (pipe.handle == nullptr) return Delivery::noInstance;
-  if (!madeByUs(pipe.handle, sid)) return Delivery::refused;
+  if (!servedByUs(pipe.handle, sid)) return Delivery::refused;
   ReadExactly read = [&](char* bytes, std::size_t count) {
     for (DWORD got = 0; count > 0; bytes += got, count -= got) {
       DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);

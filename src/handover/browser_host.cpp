@@ -35,8 +35,8 @@ bool readExactly(const ReadSome& read, char* bytes, std::size_t count) {
   return true;
 }
 
-std::string pageTooLarge() {
-  return "网页超过 " + std::to_string(kLargestHandedPageMib) + " MB，请在浏览器中另存网页后交给 ganvor";
+std::string pageTooLarge(std::size_t largestPage) {
+  return "网页超过 " + std::to_string(largestPage >> 20) + " MB，请在浏览器中另存网页后交给 ganvor";
 }
 
 // The manifest with the host's path in its place.
@@ -97,8 +97,9 @@ HandOverResult handToWindow(const HandedPage& page, const std::function<bool()>&
 }
 
 std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTable& platforms,
-                                 const std::function<HandOverResult(const HandedPage&)>& handOver) {
-  if (message.kind == BrowserMessage::Kind::tooLarge) return refusal(pageTooLarge());
+                                 const std::function<HandOverResult(const HandedPage&)>& handOver,
+                                 std::size_t largestPage) {
+  if (message.kind == BrowserMessage::Kind::tooLarge) return refusal(pageTooLarge(largestPage));
   nlohmann::json request = nlohmann::json::parse(message.body, nullptr, false);
   if (!request.is_object() || !request.contains("address") || !request["address"].is_string() ||
       !request.contains("page") || !request["page"].is_string()) {
@@ -107,7 +108,7 @@ std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTa
   const auto& address = request["address"].get_ref<const std::string&>();
   const auto& page = request["page"].get_ref<const std::string&>();
   if (!isItemPageAddress(platforms, address)) return refusal(kNotAnItemPage);
-  if (page.size() > kLargestHandedPage) return refusal(pageTooLarge());
+  if (page.size() > largestPage) return refusal(pageTooLarge(largestPage));
   switch (handOver(HandedPage{.address = address, .page = Bytes(page.begin(), page.end())})) {
     case HandOverResult::handed: return nlohmann::json{{"accepted", true}}.dump();
     case HandOverResult::refused: return refusal(kWindowRefused);

@@ -46,9 +46,10 @@ HandOverResult handToWindow(const HandedPage& page, const std::function<bool()>&
                             std::string_view channel = kWindowChannel);
 
 // The answer to one message from the extension: only item pages of the
-// table's platforms, of at most kLargestHandedPage bytes, are handed over.
+// table's platforms, of at most `largestPage` bytes (whole MB), are handed over.
 std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTable& platforms,
-                                 const std::function<HandOverResult(const HandedPage&)>& handOver);
+                                 const std::function<HandOverResult(const HandedPage&)>& handOver,
+                                 std::size_t largestPage = kLargestHandedPage);
 
 // Names the host beside the running program to the user's browsers, where
 // that is the program's to do (on Windows; on Linux the package does it).

@@ -10,7 +10,7 @@
 
 int main() {
   ganvor::os::useBinaryStandardStreams();
-  const ganvor::PlatformTable platforms = ganvor::platformTable();
+  const ganvor::PlatformTable& platforms = ganvor::platformTable();
   auto startWindow = [] { return ganvor::os::startDetached(ganvor::os::programBeside("ganvor")); };
   auto handOver = [&](const ganvor::HandedPage& page) { return ganvor::handToWindow(page, startWindow); };
   auto readStdin = [](char* bytes, std::size_t count) { return std::fread(bytes, 1, count, stdin); };

@@ -19,6 +19,19 @@ namespace ganvor::os {
 using ReadExactly = std::function<bool(char* bytes, std::size_t count)>;
 using WriteExactly = std::function<bool(const char* bytes, std::size_t count)>;
 
+// Moves the bytes in as many steps as it takes: each step moves some of
+// what is left and tells how many, or 0 or less when it fails.
+template <typename Byte, typename Step>
+bool moveExactly(Byte* bytes, std::size_t count, Step step) {
+  while (count > 0) {
+    auto moved = step(bytes, count);
+    if (moved <= 0) return false;
+    bytes += moved;
+    count -= static_cast<std::size_t>(moved);
+  }
+  return true;
+}
+
 inline Delivery sendFrame(const ReadExactly& read, const WriteExactly& write, std::string_view message) {
   char header[8];
   std::uint64_t length = message.size();

@@ -79,6 +79,9 @@ TEST(BrowserHost, HandsOverOnlyItemPagesWithinTheLimit) {
   const std::string item = "https://item.taobao.com/item.htm?id=2001";
   const std::string notItem = R"({"accepted":false,"reason":"只接收淘宝、天猫、1688、拼多多的宝贝页面"})";
   const std::string unreadable = R"({"accepted":false,"reason":"无法读取浏览器发来的网页"})";
+  // A smaller limit than the program's, which the browser's own test holds it to.
+  const std::size_t largestPage = std::size_t{2} << 20;
+  const std::string tooLarge = R"({"accepted":false,"reason":"网页超过 2 MB，请在浏览器中另存网页后交给 ganvor"})";
   auto request = [](const std::string& address, const std::string& page) {
     return nlohmann::json{{"address", address}, {"page", page}, {"charset", "GBK"}}.dump();
   };
@@ -97,26 +100,28 @@ TEST(BrowserHost, HandsOverOnlyItemPagesWithinTheLimit) {
       {.request = request("https://item.taobao.com@example.com/item.htm?id=2001", ""), .answer = notItem},
       {.request = request("file:///item.taobao.com/item.htm?id=2001", ""), .answer = notItem},
       {.request = request("https://item.taobao.com/item.htm?id=2001\n", ""), .answer = notItem},
-      {.request = request(item, std::string(kLargestHandedPage + 1, 'x')),
-       .answer = R"({"accepted":false,"reason":"网页超过 32 MB，请在浏览器中另存网页后交给 ganvor"})"},
+      {.request = request(item, std::string(largestPage, 'x')), .answer = R"({"accepted":true})", .handed = true},
+      {.request = request(item, std::string(largestPage + 1, 'x')), .answer = tooLarge},
       {.request = "not json", .answer = unreadable},
       {.request = R"({"address":1,"page":""})", .answer = unreadable},
       {.request = R"(["https://item.taobao.com/item.htm?id=2001"])", .answer = unreadable},
   };
-  const PlatformTable platforms = platformTable();
+  const PlatformTable& platforms = platformTable();
   for (const HostCase& c : cases) {
     std::optional<HandedPage> handed;
-    std::string answer = answerBrowserMessage({.kind = BrowserMessage::Kind::message, .body = c.request}, platforms,
-                                              [&](const HandedPage& page) {
-                                                handed = page;
-                                                return c.result;
-                                              });
+    std::string answer = answerBrowserMessage(
+        {.kind = BrowserMessage::Kind::message, .body = c.request}, platforms,
+        [&](const HandedPage& page) {
+          handed = page;
+          return c.result;
+        },
+        largestPage);
     EXPECT_EQ(answer, c.answer) << c.request.substr(0, 120);
     EXPECT_EQ(handed.has_value(), c.handed) << c.request.substr(0, 120);
   }
-  std::string tooLarge = answerBrowserMessage({.kind = BrowserMessage::Kind::tooLarge}, platforms,
-                                              [](const HandedPage&) { return HandOverResult::handed; });
-  EXPECT_EQ(tooLarge, R"({"accepted":false,"reason":"网页超过 32 MB，请在浏览器中另存网页后交给 ganvor"})");
+  EXPECT_EQ(answerBrowserMessage({.kind = BrowserMessage::Kind::tooLarge}, platforms,
+                                 [](const HandedPage&) { return HandOverResult::handed; }),
+            R"({"accepted":false,"reason":"网页超过 32 MB，请在浏览器中另存网页后交给 ganvor"})");
 }
 
 // The window program is started when none listens, and gets the page once it does.

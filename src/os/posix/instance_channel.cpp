@@ -74,29 +74,26 @@ bool peerIsUs(int socket) {
   return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// A step that the signal of another thread cut short is simply taken again.
 ReadExactly reader(int socket) {
   return [socket](char* bytes, std::size_t count) {
-    while (count > 0) {
-      ssize_t got = ::recv(socket, bytes, count, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      bytes += got;
-      count -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return moveExactly(bytes, count, [socket](char* at, std::size_t left) {
+      ssize_t got = 0;
+      do got = ::recv(socket, at, left, 0);
+      while (got < 0 && errno == EINTR);
+      return got;
+    });
   };
 }
 
 WriteExactly writer(int socket) {
   return [socket](const char* bytes, std::size_t count) {
-    while (count > 0) {
-      ssize_t sent = ::send(socket, bytes, count, MSG_NOSIGNAL);
-      if (sent < 0 && errno == EINTR) continue;
-      if (sent <= 0) return false;
-      bytes += sent;
-      count -= static_cast<std::size_t>(sent);
-    }
-    return true;
+    return moveExactly(bytes, count, [socket](const char* at, std::size_t left) {
+      ssize_t sent = 0;
+      do sent = ::send(socket, at, left, MSG_NOSIGNAL);
+      while (sent < 0 && errno == EINTR);
+      return sent;
+    });
   };
 }
 

@@ -44,6 +44,9 @@ std::wstring userSid(HANDLE process = ::GetCurrentProcess()) {
   return sid;
 }
 
+// What one read or write of the pipe moves at most.
+DWORD chunkOf(std::size_t left) { return left > 65536 ? 65536 : static_cast<DWORD>(left); }
+
 std::wstring pipeName(const std::string& name, const std::wstring& sid) {
   return L"\\\\.\\pipe\\ganvor-" + std::wstring(name.begin(), name.end()) + L"-" + sid;
 }
@@ -125,20 +128,14 @@ std::optional<std::string> InstanceChannel::nextMessage(std::size_t largest) {
     return finish(pipe, overlapped, started, state_->stop.handle, &moved) ? moved : DWORD{0};
   };
   ReadExactly read = [&](char* bytes, std::size_t count) {
-    for (DWORD got = 0; count > 0; bytes += got, count -= got) {
-      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
-      got = step([&](OVERLAPPED* o) { return ::ReadFile(pipe, bytes, chunk, nullptr, o); });
-      if (got == 0) return false;
-    }
-    return true;
+    return moveExactly(bytes, count, [&](char* at, std::size_t left) {
+      return step([&](OVERLAPPED* o) { return ::ReadFile(pipe, at, chunkOf(left), nullptr, o); });
+    });
   };
   WriteExactly write = [&](const char* bytes, std::size_t count) {
-    for (DWORD sent = 0; count > 0; bytes += sent, count -= sent) {
-      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
-      sent = step([&](OVERLAPPED* o) { return ::WriteFile(pipe, bytes, chunk, nullptr, o); });
-      if (sent == 0) return false;
-    }
-    return true;
+    return moveExactly(bytes, count, [&](const char* at, std::size_t left) {
+      return step([&](OVERLAPPED* o) { return ::WriteFile(pipe, at, chunkOf(left), nullptr, o); });
+    });
   };
   while (!state_->closed) {
     OVERLAPPED connect{};
@@ -186,18 +183,16 @@ Delivery sendToInstance(const std::string& name, std::string_view message) {
   if (pipe.handle == nullptr) return Delivery::noInstance;
   if (!servedByUs(pipe.handle, sid)) return Delivery::refused;
   ReadExactly read = [&](char* bytes, std::size_t count) {
-    for (DWORD got = 0; count > 0; bytes += got, count -= got) {
-      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
-      if (!::ReadFile(pipe.handle, bytes, chunk, &got, nullptr) || got == 0) return false;
-    }
-    return true;
+    return moveExactly(bytes, count, [&](char* at, std::size_t left) {
+      DWORD got = 0;
+      return ::ReadFile(pipe.handle, at, chunkOf(left), &got, nullptr) ? got : DWORD{0};
+    });
   };
   WriteExactly write = [&](const char* bytes, std::size_t count) {
-    for (DWORD sent = 0; count > 0; bytes += sent, count -= sent) {
-      DWORD chunk = count > 65536 ? 65536 : static_cast<DWORD>(count);
-      if (!::WriteFile(pipe.handle, bytes, chunk, &sent, nullptr) || sent == 0) return false;
-    }
-    return true;
+    return moveExactly(bytes, count, [&](const char* at, std::size_t left) {
+      DWORD sent = 0;
+      return ::WriteFile(pipe.handle, at, chunkOf(left), &sent, nullptr) ? sent : DWORD{0};
+    });
   };
   return sendFrame(read, write, message);
 }

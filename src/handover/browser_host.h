@@ -3,7 +3,9 @@
 // then that many bytes of JSON in UTF-8; the host answers each in kind.
 // The extension sends {"address", "page", "charset"} for the page the
 // browser shows; the host answers {"accepted": true} once the window program
-// has it, or {"accepted": false, "reason": "..."}.
+// has it, or {"accepted": false, "reason": "..."}. Whatever the document's
+// charset, its text arrives in UTF-8, which the window's reading of saved
+// pages takes as it is, so the host has no use for the charset.
 #pragma once
 
 #include <cstddef>

@@ -137,6 +137,7 @@ before(async () => {
     userDataDir: profile,
     acceptInsecureCerts: true, // the shop's certificate comes from an authority made for the tests
     env: environment,
+    // Chromium runs as root, as CI does, only without its sandbox.
     args: [`--host-resolver-rules=${rules.join(", ")}`, "--no-sandbox"],
   });
   extension = await until("the extension", async () => (await browser.extensions()).get(extensionId));

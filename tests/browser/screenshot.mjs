@@ -26,6 +26,7 @@ const browser = await puppeteer.launch({
   acceptInsecureCerts: true,
   defaultViewport: null,
   ignoreDefaultArgs: ["--enable-automation"], // with --test-type, no bars about tests over the page
+  // Chromium runs as root only without its sandbox.
   args: [`--host-resolver-rules=${rules}`, "--no-sandbox", "--window-position=0,0", "--window-size=900,760",
          "--no-first-run", "--lang=zh-CN", "--test-type"],
 });

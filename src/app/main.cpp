@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<ganvor::PageInbox> inbox = ganvor::PageInbox::open(channelError);
   if (channelError) std::fprintf(stderr, "ganvor: no page can be handed over: %s\n", channelError.message().c_str());
   if (inbox == nullptr && !channelError &&
-      ganvor::handToRunningWindow(ganvor::readPageFiles(ganvor::pageFileArguments(options.other))))
-    return 0;
+      ganvor::handToRunningWindow(ganvor::readPageFiles(ganvor::pageFileArguments(options.other)))) {
+    return 0;  // the window program that runs has them
+  }
   ganvor::configureWeb(options.web);
   ganvor::app::installFontSubstitutes();
   ganvor::app::SystemDialogs dialogs;
@@ -50,8 +51,9 @@ int main(int argc, char** argv) {
   if (!program.onMainWindowCreated()) return 0;  // the notice page ended the program
   if (inbox != nullptr) program.receivePages(std::move(inbox));
   QStringList pageFiles;
-  for (const std::string& file : ganvor::pageFileArguments(options.other))
+  for (const std::string& file : ganvor::pageFileArguments(options.other)) {
     pageFiles.append(QString::fromStdString(file));
+  }
   program.openPageFilesOnceRunning(pageFiles);
   return QApplication::exec();
 }

@@ -31,8 +31,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   }
   std::error_code channelError;
   std::unique_ptr<PageInbox> inbox = PageInbox::open(channelError);
-  if (inbox == nullptr && !channelError && handToRunningWindow(readPageFiles(pageFileArguments(options.other))))
-    return 0;
+  if (inbox == nullptr && !channelError && handToRunningWindow(readPageFiles(pageFileArguments(options.other)))) {
+    return 0;  // the window program that runs has them
+  }
   registerBrowserHost();  // without it only the button is missing; the window program works on
   configureWeb(options.web);
   win32::WindowingSession windowing(instance);

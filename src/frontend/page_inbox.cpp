@@ -8,7 +8,7 @@
 namespace ganvor {
 
 std::unique_ptr<PageInbox> PageInbox::open(std::error_code& error, std::string_view channel) {
-  std::unique_ptr<os::InstanceChannel> listening = os::InstanceChannel::listen(std::string(channel), error);
+  std::unique_ptr<os::InstanceChannel> listening = os::InstanceChannel::listen(channel, error);
   if (listening == nullptr) return nullptr;
   return std::unique_ptr<PageInbox>(new PageInbox(std::move(listening)));
 }
@@ -61,7 +61,7 @@ std::vector<Bytes> readPageFiles(const std::vector<std::string>& files) {
 bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view channel) {
   std::vector<Bytes> pages = pageFiles.empty() ? std::vector<Bytes>(1) : pageFiles;
   for (const Bytes& page : pages) {
-    if (os::sendToInstance(std::string(channel), handedPageMessage({.page = page})) != os::Delivery::delivered) {
+    if (os::sendToInstance(channel, handedPageMessage({.page = page})) != os::Delivery::delivered) {
       return false;
     }
   }

@@ -79,13 +79,13 @@ std::string browserFrame(std::string_view json) {
 HandOverResult handToWindow(const HandedPage& page, const std::function<bool()>& startWindow,
                             std::string_view channel) {
   std::string message = handedPageMessage(page);
-  os::Delivery delivery = os::sendToInstance(std::string(channel), message);
+  os::Delivery delivery = os::sendToInstance(channel, message);
   if (delivery == os::Delivery::noInstance) {
     if (!startWindow()) return HandOverResult::noWindow;
     for (auto deadline = std::chrono::steady_clock::now() + kWindowStartLimit;
          delivery == os::Delivery::noInstance && std::chrono::steady_clock::now() < deadline;) {
       std::this_thread::sleep_for(kListeningPoll);
-      delivery = os::sendToInstance(std::string(channel), message);
+      delivery = os::sendToInstance(channel, message);
     }
   }
   switch (delivery) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "pipeline/link_recognition.h"
+#include "web/internet.h"
 
 namespace ganvor {
 
@@ -20,28 +21,12 @@ std::optional<HandedPage> readHandedPage(std::string_view message) {
   return HandedPage{.address = std::string(message.substr(0, lineEnd)), .page = Bytes(page.begin(), page.end())};
 }
 
-namespace {
-
-// The host of an http or https address, lower-cased; empty for any other.
-std::string hostOf(std::string_view address) {
-  std::string lowered(address);
-  std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (std::string_view scheme : {"https://", "http://"}) {
-    if (lowered.starts_with(scheme)) {
-      std::string rest = lowered.substr(scheme.size());
-      std::string host = rest.substr(0, rest.find_first_of("/?#"));
-      if (host.find('@') != std::string::npos) return {};  // no login part: it would hide the real host
-      return host.substr(0, host.find(':'));
-    }
-  }
-  return {};
-}
-
-}  // namespace
-
 bool isItemPageAddress(const PlatformTable& platforms, std::string_view address) {
   if (std::ranges::any_of(address, [](unsigned char c) { return c < 0x20 || c >= 0x7F; })) return false;
-  std::string host = hostOf(address);
+  std::string scheme(address.substr(0, address.find("://")));
+  std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (scheme != "http" && scheme != "https") return false;
+  std::string host = addressHost(address);
   bool platformHost = std::ranges::any_of(platforms, [&](const Platform& platform) {
     return std::ranges::find(platform.hosts, host) != platform.hosts.end();
   });

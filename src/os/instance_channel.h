@@ -20,7 +20,7 @@ class InstanceChannel {
   // Listens as the one instance under the name. Nothing when another
   // instance listens already, or, with the error set, when the channel
   // cannot be made.
-  static std::unique_ptr<InstanceChannel> listen(const std::string& name, std::error_code& error);
+  static std::unique_ptr<InstanceChannel> listen(std::string_view name, std::error_code& error);
 
   InstanceChannel(const InstanceChannel&) = delete;
   InstanceChannel& operator=(const InstanceChannel&) = delete;
@@ -33,9 +33,8 @@ class InstanceChannel {
   // Ends the wait of nextMessage and every later one; from any thread.
   void close();
 
-  struct State;
-
  private:
+  struct State;
   explicit InstanceChannel(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
@@ -47,6 +46,6 @@ enum class Delivery {
 };
 
 // Hands the message to the instance that listens under the name.
-Delivery sendToInstance(const std::string& name, std::string_view message);
+Delivery sendToInstance(std::string_view name, std::string_view message);
 
 }  // namespace ganvor::os

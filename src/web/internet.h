@@ -84,4 +84,8 @@ WebSettings webSettings();
 // Whether the seller's login has a cookie for the address's host.
 bool loginCookiesGoTo(std::string_view address);
 
+// The address's host as libcurl reads it, lower-cased; empty when libcurl
+// reads no host in it.
+std::string addressHost(std::string_view address);
+
 }  // namespace ganvor

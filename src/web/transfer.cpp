@@ -99,15 +99,21 @@ WebSettings webSettings() {
 bool loginCookiesGoTo(std::string_view address) {
   std::shared_ptr<const std::vector<Cookie>> cookies = webSettings().loginCookies;
   if (!cookies || cookies->empty()) return false;
+  std::string host = addressHost(address);
+  return !host.empty() && anyCookieGoesTo(*cookies, host);
+}
+
+std::string addressHost(std::string_view address) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
   char* host = nullptr;
   if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK ||
       curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-    return false;
+    return {};
   }
-  bool goes = anyCookieGoesTo(*cookies, host);
+  std::string lowered(host);
   curl_free(host);
-  return goes;
+  std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lowered;
 }
 
 namespace web_detail {

@@ -10,6 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { answered, buttonOnActiveTab, hostResolverRules, itemPageOf } from "./shop_browser.mjs";
 
 const build = process.env.GANVOR_BUILD_DIR;
 const source = process.env.GANVOR_SOURCE_DIR;
@@ -31,12 +32,6 @@ let extension;
 
 function caseFile(name, file) {
   return fs.readFileSync(path.join(source, "tests", "data", name, file), "utf8");
-}
-
-// The item page as the platform serves it, at the case's canonical address.
-function itemPageOf(caseName) {
-  const served = caseFile(caseName, "serves").split("\n").find((line) => line.startsWith("GET "));
-  return `https://${served.split(" ")[1]}`;
 }
 
 async function until(what, check, limit = 60000) {
@@ -81,24 +76,16 @@ async function itemFolderIs(caseName) {
 
 // What the extension's button shows on the tab of the page.
 async function buttonOn(page) {
-  const [worker] = await extension.workers();
-  return worker.evaluate(async (address) => {
-    // The page just opened is the active tab; a page of another host does not show its address.
-    const [tab] = await chrome.tabs.query({ active: true, lastFocusedWindow: true });
-    if (tab.url !== undefined && tab.url !== address) throw new Error(`the active tab shows ${tab.url}`);
-    return {
-      enabled: await chrome.action.isEnabled(tab.id),
-      badge: await chrome.action.getBadgeText({ tabId: tab.id }),
-      title: await chrome.action.getTitle({ tabId: tab.id }),
-    };
-  }, page.url());
+  const { url, ...button } = await buttonOnActiveTab(extension);
+  if (url !== undefined && url !== page.url()) throw new Error(`the active tab shows ${url}`);
+  return button;
 }
 
 async function answerAfterClick(page) {
   await page.triggerExtensionAction(extension);
   return until("the button's answer", async () => {
     const button = await buttonOn(page);
-    return button.badge !== "" && button.badge !== "…" ? button : null;
+    return answered(button) ? button : null;
   });
 }
 
@@ -118,13 +105,6 @@ before(async () => {
   shop = spawn(path.join(build, "sample_shop", "ganvor-sample-shop"), [routingFile], { stdio: "inherit" });
   await until("the sample shop", () => fs.existsSync(routingFile), 10000);
   const routing = fs.readFileSync(routingFile, "utf8").split("\n").filter(Boolean);
-  // Each platform host on port 443 goes to the shop's HTTPS port.
-  const rules = [];
-  for (let i = 0; i < routing.length; i += 2) {
-    if (routing[i] !== "--connect-to") continue;
-    const [host, port, toHost, toPort] = routing[i + 1].split(":");
-    if (port === "443") rules.push(`MAP ${host}:443 ${toHost}:${toPort}`);
-  }
 
   window = spawn(path.join(build, "src", "ganvor"), routing, { env: environment, stdio: "inherit" });
   await until("the window program", () => fs.existsSync(path.join(runtime, "ganvor-window.socket")), 30000);
@@ -138,7 +118,7 @@ before(async () => {
     acceptInsecureCerts: true, // the shop's certificate comes from an authority made for the tests
     env: environment,
     // Chromium runs as root, as CI does, only without its sandbox.
-    args: [`--host-resolver-rules=${rules.join(", ")}`, "--no-sandbox"],
+    args: [`--host-resolver-rules=${hostResolverRules(routing)}`, "--no-sandbox"],
   });
   extension = await until("the extension", async () => (await browser.extensions()).get(extensionId));
 });
@@ -150,7 +130,7 @@ after(async () => {
 });
 
 test("the button hands the item page to the running window program", async () => {
-  const page = await openItem(itemPageOf("2001-taobao"));
+  const page = await openItem(itemPageOf(source, "2001-taobao"));
   assert.equal((await buttonOn(page)).enabled, true);
   const answer = await answerAfterClick(page);
   assert.deepEqual(answer, { enabled: true, badge: "✓", title: "用 ganvor 下载" });
@@ -181,7 +161,7 @@ test("a page of another host is refused by the extension and by the host", async
 });
 
 test("an over-size page is refused with its reason", async () => {
-  const page = await openItem(itemPageOf("1001-tmall"));
+  const page = await openItem(itemPageOf(source, "1001-tmall"));
   // Two bytes of UTF-8 each: over the limit in bytes, though not in characters.
   await page.evaluate(() => document.body.append("é".repeat(17 << 20)));
   const answer = await answerAfterClick(page);
@@ -194,7 +174,7 @@ test("without the host installed the button says so", async () => {
   const saved = fs.readFileSync(hostManifest);
   fs.rmSync(hostManifest);
   try {
-    const page = await openItem(itemPageOf("3001-1688"));
+    const page = await openItem(itemPageOf(source, "3001-1688"));
     const answer = await answerAfterClick(page);
     assert.equal(answer.badge, "?");
     assert.equal(answer.title, "未找到 ganvor：请先安装 ganvor");

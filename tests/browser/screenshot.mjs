@@ -2,12 +2,15 @@
 // button pinned to the toolbar, on a sample item page; presses the button
 // and waits for its answer, then leaves the browser up until standard input
 // closes. Arguments: the Chromium profile folder (its NativeMessagingHosts
-// already in place), the item page, the host-resolver rules.
+// already in place), the sample shop's routing file and the case whose item
+// page to open.
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { answered, buttonOnActiveTab, hostResolverRules, itemPageOf } from "./shop_browser.mjs";
 
-const [profile, itemPage, rules] = process.argv.slice(2);
+const [profile, routingFile, caseName] = process.argv.slice(2);
+const routing = fs.readFileSync(routingFile, "utf8").split("\n").filter(Boolean);
 const build = process.env.GANVOR_BUILD_DIR;
 const extensionId = process.env.GANVOR_EXTENSION_ID;
 
@@ -27,23 +30,15 @@ const browser = await puppeteer.launch({
   defaultViewport: null,
   ignoreDefaultArgs: ["--enable-automation"], // with --test-type, no bars about tests over the page
   // Chromium runs as root only without its sandbox.
-  args: [`--host-resolver-rules=${rules}`, "--no-sandbox", "--window-position=0,0", "--window-size=900,760",
+  args: [`--host-resolver-rules=${hostResolverRules(routing)}`, "--no-sandbox", "--window-position=0,0", "--window-size=900,760",
          "--no-first-run", "--lang=zh-CN", "--test-type"],
 });
 let extension;
 while (!(extension = (await browser.extensions()).get(extensionId))) await new Promise((r) => setTimeout(r, 100));
 const [page] = await browser.pages();
-await page.goto(itemPage, { waitUntil: "load" });
+await page.goto(itemPageOf(process.env.GANVOR_SOURCE_DIR, caseName), { waitUntil: "load" });
 await page.triggerExtensionAction(extension);
-for (;;) {
-  const [worker] = await extension.workers();
-  const badge = await worker.evaluate(async () => {
-    const [tab] = await chrome.tabs.query({ active: true, lastFocusedWindow: true });
-    return chrome.action.getBadgeText({ tabId: tab.id });
-  });
-  if (badge !== "" && badge !== "…") break;
-  await new Promise((r) => setTimeout(r, 100));
-}
+while (!answered(await buttonOnActiveTab(extension))) await new Promise((r) => setTimeout(r, 100));
 console.log("answered");
 process.stdin.resume();
 process.stdin.on("end", () => browser.close());

@@ -60,6 +60,11 @@ struct FileDescriptor {
   }
 };
 
+// The channel's files in the folder, less their endings.
+std::string channelPath(const std::string& folder, std::string_view name) {
+  return folder + "/ganvor-" + std::string(name);
+}
+
 std::optional<sockaddr_un> socketAddress(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -120,11 +125,11 @@ InstanceChannel::~InstanceChannel() {
   ::unlink(state_->socketPath.c_str());
 }
 
-std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& name, std::error_code& error) {
+std::unique_ptr<InstanceChannel> InstanceChannel::listen(std::string_view name, std::error_code& error) {
   error.clear();
   std::string folder = channelFolder(error);
   if (error) return nullptr;
-  std::string path = folder + "/ganvor-" + name;
+  std::string path = channelPath(folder, name);
   std::optional<sockaddr_un> address = socketAddress(path + ".socket");
   if (!address) {
     error = std::make_error_code(std::errc::filename_too_long);
@@ -173,10 +178,10 @@ void InstanceChannel::close() {
   if (!state_->closed.exchange(true)) ::shutdown(state_->listener.fd, SHUT_RDWR);
 }
 
-Delivery sendToInstance(const std::string& name, std::string_view message) {
+Delivery sendToInstance(std::string_view name, std::string_view message) {
   std::error_code error;
   std::string folder = channelFolder(error);
-  std::optional<sockaddr_un> address = socketAddress(folder + "/ganvor-" + name + ".socket");
+  std::optional<sockaddr_un> address = socketAddress(channelPath(folder, name) + ".socket");
   if (error || !address) return Delivery::noInstance;
   FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (socket.fd < 0 || ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {

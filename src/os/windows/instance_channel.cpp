@@ -47,7 +47,7 @@ std::wstring userSid(HANDLE process = ::GetCurrentProcess()) {
 // What one read or write of the pipe moves at most.
 DWORD chunkOf(std::size_t left) { return left > 65536 ? 65536 : static_cast<DWORD>(left); }
 
-std::wstring pipeName(const std::string& name, const std::wstring& sid) {
+std::wstring pipeName(std::string_view name, const std::wstring& sid) {
   return L"\\\\.\\pipe\\ganvor-" + std::wstring(name.begin(), name.end()) + L"-" + sid;
 }
 
@@ -88,7 +88,7 @@ InstanceChannel::InstanceChannel(std::unique_ptr<State> state) : state_(std::mov
 
 InstanceChannel::~InstanceChannel() { close(); }
 
-std::unique_ptr<InstanceChannel> InstanceChannel::listen(const std::string& name, std::error_code& error) {
+std::unique_ptr<InstanceChannel> InstanceChannel::listen(std::string_view name, std::error_code& error) {
   error.clear();
   std::wstring sid = userSid();
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -165,7 +165,7 @@ void InstanceChannel::close() {
   ::SetEvent(state_->stop.handle);
 }
 
-Delivery sendToInstance(const std::string& name, std::string_view message) {
+Delivery sendToInstance(std::string_view name, std::string_view message) {
   std::wstring sid = userSid();
   std::wstring path = pipeName(name, sid);
   HANDLE opened = INVALID_HANDLE_VALUE;

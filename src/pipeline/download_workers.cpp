@@ -39,6 +39,17 @@ bool pauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>
   return !stopping;
 }
 
+// How many pictures of a job are on their way at once.
+std::size_t picturesAheadOf(const WebSettings& settings) {
+  return static_cast<std::size_t>(std::max(1, settings.picturesAhead));
+}
+
+// A picture through the connection pool; one fetched ahead of its turn
+// holds its body in the budget of those.
+std::future<FetchResponse> fetchPicture(const Text& address, const std::atomic<bool>& stopping, bool ahead) {
+  return fetchInPool(address, {kMaxPictureBytes, &stopping, ahead});
+}
+
 // The pictures of a job, fetched through the connection pool several at a
 // time ahead of the file being written, so that the files are still written
 // and counted in the job's order: a later file of the same name replaces an
@@ -46,13 +57,17 @@ bool pauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>
 // pass is fetched again before it is written or counted.
 class FetchesAhead {
  public:
-  FetchesAhead(const std::vector<PlannedFile>& files, const std::atomic<bool>& stopping)
+  // A file with an early fetch takes that one rather than fetching.
+  FetchesAhead(const std::vector<PlannedFile>& files, const std::atomic<bool>& stopping,
+               std::vector<std::future<FetchResponse>> early)
       : files_(files),
         stopping_(stopping),
         settings_(webSettings()),
-        ahead_(static_cast<std::size_t>(std::max(1, settings_.picturesAhead))),
-        responses_(files.size()),
-        firstStarts_(files.size()) {}
+        ahead_(picturesAheadOf(settings_)),
+        responses_(std::move(early)),
+        firstStarts_(files.size()) {
+    responses_.resize(files.size());
+  }
   FetchesAhead(const FetchesAhead&) = delete;
   FetchesAhead& operator=(const FetchesAhead&) = delete;
 
@@ -69,8 +84,8 @@ class FetchesAhead {
   FetchResponse take(std::size_t index) {
     for (; started_ < files_.size() && started_ < index + ahead_; ++started_) {
       const PlannedFile& file = files_[started_];
-      if (!file.content) {
-        firstStarts_[started_] = Clock::now();
+      firstStarts_[started_] = Clock::now();
+      if (!file.content && !responses_[started_].valid()) {
         responses_[started_] = fetch(file, started_ == index ? Turn::now : Turn::ahead);
       }
     }
@@ -90,7 +105,7 @@ class FetchesAhead {
   enum class Turn { now, ahead };
 
   std::future<FetchResponse> fetch(const PlannedFile& file, Turn turn) {
-    return fetchInPool(file.address, {kMaxPictureBytes, &stopping_, turn == Turn::ahead});
+    return fetchPicture(file.address, stopping_, turn == Turn::ahead);
   }
 
   const std::vector<PlannedFile>& files_;
@@ -180,6 +195,43 @@ void DownloadBoard::startDownloads(int row, Text itemFolder, std::vector<Downloa
       finishItem(*item, counts.failedCount > 0 ? lastText(counts) : Text("没有可下载的文件"_cp936));
   }
   startWorkers(item, std::move(jobs));
+  dropEarlyFetches();
+}
+
+void DownloadBoard::fetchEarly(const std::vector<DownloadJob>& jobs) {
+  dropEarlyFetches();
+  const std::size_t ahead = picturesAheadOf(webSettings());
+  for (const DownloadJob& job : jobs) {
+    for (std::size_t index = 0; index < job.files.size() && index < ahead; ++index) {
+      const PlannedFile& file = job.files[index];
+      if (!file.content) earlyFetches_.emplace(file.address, fetchPicture(file.address, stopping_, true));
+    }
+  }
+}
+
+DownloadBoard::EarlyFetches DownloadBoard::takeEarlyFetches(const DownloadJob& job) {
+  EarlyFetches early(job.files.size());
+  for (std::size_t index = 0; index < job.files.size(); ++index) {
+    auto found = earlyFetches_.find(job.files[index].address);
+    if (job.files[index].content || found == earlyFetches_.end()) continue;
+    early[index] = std::move(found->second);
+    earlyFetches_.erase(found);
+  }
+  return early;
+}
+
+void DownloadBoard::dropEarlyFetches() {
+  for (auto& [address, fetch] : earlyFetches_) untakenFetches_.push_back(std::move(fetch));
+  earlyFetches_.clear();
+  std::erase_if(untakenFetches_, [](const std::future<FetchResponse>& fetch) {
+    return fetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
+
+DownloadBoard::~DownloadBoard() {
+  stopping_ = true;
+  for (auto& [address, fetch] : earlyFetches_) fetch.wait();
+  for (std::future<FetchResponse>& fetch : untakenFetches_) fetch.wait();
 }
 
 void DownloadBoard::failItem(int row, std::string_view rowText, FailedFile page) {
@@ -274,7 +326,8 @@ std::shared_ptr<DownloadBoard::ItemProgress> DownloadBoard::itemOf(int row) cons
 
 void DownloadBoard::startWorkers(const std::shared_ptr<ItemProgress>& item, std::vector<DownloadJob> jobs) {
   for (DownloadJob& job : jobs) {
-    startWorker([this, item, job = std::move(job)] { runJob(*item, job); });
+    auto early = std::make_shared<EarlyFetches>(takeEarlyFetches(job));
+    startWorker([this, item, job = std::move(job), early] { runJob(*item, job, std::move(*early)); });
   }
 }
 
@@ -298,9 +351,9 @@ void DownloadBoard::startWorker(std::function<void()> routine) {
 }
 
 // A folder that cannot be made fails every file of the job without a fetch.
-void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job) {
+void DownloadBoard::runJob(ItemProgress& item, const DownloadJob& job, EarlyFetches early) {
   std::error_code folderError = prepareFolder(item, job);
-  FetchesAhead fetches(job.files, stopping_);
+  FetchesAhead fetches(job.files, stopping_, std::move(early));
   for (std::size_t index = 0; index < job.files.size(); ++index) {
     if (stopping_) return;
     Outcome outcome = folderError ? outcomeOf(folderError) : writePlannedFile(job, index, fetches, stopping_);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,9 @@ Text failedFileText(const FailedFile& file);
 class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
  public:
   explicit DownloadBoard(std::shared_ptr<ItemWindow> window) : window_(std::move(window)) {}
+  ~DownloadBoard();
+  DownloadBoard(const DownloadBoard&) = delete;
+  DownloadBoard& operator=(const DownloadBoard&) = delete;
 
   // The busy state.
   TaskStatus taskStatus();
@@ -98,6 +102,12 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   // while the item was analysed count as failed files of their box.
   void startDownloads(int row, Text itemFolder, std::vector<DownloadJob> jobs, Text remark = {},
                       std::vector<FailedFile> failedPages = {});
+
+  // Starts fetching the first pictures of each job, as many as a worker
+  // fetches ahead, while the item is still being analysed: the next
+  // startDownloads hands each to the worker that plans its address, which
+  // takes it in its turn. From the user-interface thread.
+  void fetchEarly(const std::vector<DownloadJob>& jobs);
 
   // Ends the item shown in the row before any download, with the text in its
   // status cell and the item counted as failed: its page never arrived.
@@ -144,11 +154,17 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
     std::vector<FailedFile> failedFiles() const;
   };
 
+  using EarlyFetches = std::vector<std::future<FetchResponse>>;  // by file, none where a file has no early fetch
+
   // With the progress lock held.
   std::shared_ptr<ItemProgress> itemOf(int row) const;
   void startWorkers(const std::shared_ptr<ItemProgress>& item, std::vector<DownloadJob> jobs);
   void startWorker(std::function<void()> routine);
-  void runJob(ItemProgress& item, const DownloadJob& job);
+  // The early fetches of the job's files, taken from those not yet taken.
+  EarlyFetches takeEarlyFetches(const DownloadJob& job);
+  // Those no worker took are only waited for from here on.
+  void dropEarlyFetches();
+  void runJob(ItemProgress& item, const DownloadJob& job, EarlyFetches early);
   std::error_code prepareFolder(ItemProgress& item, const DownloadJob& job);
   // Counts the file; a reason means it was not written.
   void reportProgress(ItemProgress& item, const DownloadJob& job, const PlannedFile& file, const Outcome& outcome);
@@ -164,6 +180,12 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   std::map<int, std::shared_ptr<ItemProgress>> items_;  // by row
 
   std::mutex folderLock_;  // creating the item folder and preparing sub-folders
+
+  // The user-interface thread's: early fetches not yet handed to a worker, by
+  // address. A fetch reads the stop flag until it ends, so those no worker
+  // took are kept until they have, at the latest until the board goes.
+  std::multimap<Text, std::future<FetchResponse>> earlyFetches_;
+  std::vector<std::future<FetchResponse>> untakenFetches_;
 
   std::atomic<bool> stopping_ = false;
   // Shared with the threads apart from the board, so that a thread counts

@@ -1,6 +1,8 @@
 #include "pipeline/item_pipeline.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "os/file_system.h"
 #include "os/known_folders.h"
@@ -70,11 +72,29 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   task_.itemId = item.itemId;
   task_.clearAllButItemId();
   failedDescriptions_.clear();
+  picturesStarted_ = false;
   if (std::optional<Text> page = itemPage(item.address, savedPage)) {
     pageData_ = PageData(*page);
     dispatchedPlatform_->analyse(*this, item.address, *page);
     pageData_ = PageData();
+    if (std::future<FetchResponse> preview = std::move(preview_); preview.valid()) {
+      window_->showPreview(awaitResponsively(*this, preview).body);
+    }
     startDownloads();
+  }
+}
+
+void ItemPipeline::startPicturesEarly() {
+  if (std::exchange(picturesStarted_, true)) return;
+  Categories early = window_->tickedCategories();
+  early.detailImages = false;
+  board_->fetchEarly(planDownloads(*dispatchedPlatform_, early, task_));
+}
+
+void ItemPipeline::keepAnswering() {
+  window_->processPendingEvents();
+  if (preview_.valid() && preview_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    window_->showPreview(preview_.get().body);
   }
 }
 

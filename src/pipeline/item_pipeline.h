@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,16 @@ class ItemPipeline {
   // The row of the current item, reading "正在分析", with the record's shop
   // and title as a person reads them; from here on the record holds them so.
   void addTaskRow();
+  // The main and variant pictures the record names so far start on their
+  // way while the analysis goes on, once per item: the description
+  // services come after them.
+  void startPicturesEarly();
+  // The preview of the item, shown once it has come, at the latest when the
+  // analysis ends.
+  void showPreviewWhenItComes(std::future<FetchResponse> preview) { preview_ = std::move(preview); }
+  // Lets the window paint and answer clicks in the middle of a long step,
+  // and shows the preview if it has come.
+  void keepAnswering();
   // A description service whose answer did not come whole with success,
   // and why: a failed file of the detail box, when that box is ticked.
   void descriptionFailed(const Text& address, const FetchResponse& response);
@@ -121,6 +132,8 @@ class ItemPipeline {
   ItemTask task_;
   PageData pageData_;                           // while an analyser runs
   std::vector<FailedFile> failedDescriptions_;  // of the item being analysed
+  bool picturesStarted_ = false;                // for the item being analysed
+  std::future<FetchResponse> preview_;          // not shown yet
   // Each task-list row, in row order.
   struct ListedRow {
     Text itemId;  // empty for a page that gave no item: the seller may give the link again

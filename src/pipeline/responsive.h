@@ -20,7 +20,7 @@ inline constexpr std::chrono::milliseconds kEventInterval{10};
 // it paints and meets a second click with the busy message.
 template <typename Result>
 Result awaitResponsively(ItemPipeline& pipeline, std::future<Result>& result) {
-  while (result.wait_for(kEventInterval) != std::future_status::ready) pipeline.window().processPendingEvents();
+  while (result.wait_for(kEventInterval) != std::future_status::ready) pipeline.keepAnswering();
   return result.get();
 }
 

@@ -48,6 +48,7 @@ bool readAsSomething(const TextList& values) {
 }
 
 Text answerText(ItemPipeline& pipeline, const Text& address, const std::function<FetchResponse()>& fetch) {
+  pipeline.startPicturesEarly();
   FetchResponse response = fetchResponsively(pipeline, fetch);
   if (response.succeeded()) return bytesToText(response.body);
   pipeline.descriptionFailed(address, response);
@@ -59,7 +60,7 @@ Text answerText(ItemPipeline& pipeline, const Text& address, const std::function
 int collectResponsively(ItemPipeline& pipeline, std::string_view text, std::string_view startMarker,
                         std::string_view endMarker, TextList& list) {
   CollectOptions options;
-  options.betweenPieces = [&pipeline] { pipeline.window().processPendingEvents(); };
+  options.betweenPieces = [&pipeline] { pipeline.keepAnswering(); };
   return collectBetween(text, startMarker, endMarker, list, options);
 }
 
@@ -136,8 +137,7 @@ void showPreviewOf(ItemPipeline& pipeline, std::string_view address) {
     pipeline.window().showPreview(Bytes());
     return;
   }
-  std::future<FetchResponse> preview = fetchInPool(address, {kMaxPictureBytes});
-  pipeline.window().showPreview(awaitResponsively(pipeline, preview).body);
+  pipeline.showPreviewWhenItComes(fetchInPool(address, {kMaxPictureBytes}));
 }
 
 }  // namespace ganvor

@@ -47,15 +47,18 @@ void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text
                   const std::function<bool(const TextList&)>& plausible);
 
 // What a description service answers to a GET, or to a POST of the query,
-// as a text, fetched while the window keeps answering. Only an answer that
+// as a text, fetched while the window keeps answering. The first one starts
+// the pictures the record names so far, so an analyser collects the main
+// and variant pictures before it asks a description service. Only an answer that
 // came whole with success is read: a failed one gives nothing, and the
 // pipeline counts it as failed with its reason.
 Text descriptionText(ItemPipeline& pipeline, const Text& address);
 Text postedDescriptionText(ItemPipeline& pipeline, const Text& address, const Text& query);
 
-// The preview of the item: the fetched bytes, or nothing when there is no
-// address. A picture, so it comes through the connection pool, and the
-// item's pictures find its connection open.
+// The preview of the item: the fetched bytes, shown once they have come
+// while the analysis goes on, or nothing when there is no address. A
+// picture, so it comes through the connection pool, and the item's pictures
+// find its connection open.
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address);
 
 }  // namespace ganvor

@@ -52,7 +52,6 @@ void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& /*itemAddress*/, cons
   task.mainImageUrls = splitText(gallery, ",");
   orAlternates(pipeline, PageField::mainImages, page, task.mainImageUrls, plausibleAddresses);
   task.sellingPoints = textBetween(page, "<p class=\"tb-subtitle\">", "</p>");
-  collectDescriptionImages(pipeline, page);
 
   Text selector = textBetween(page, "shortcut-label=\"挑选宝贝\""_cp936, "</i>加入购物车"_cp936);
   regexCollect(selector, "style=#引号background:url.(.*)_30x30.jpg"_cp936, task.attributeImageUrls);
@@ -60,6 +59,7 @@ void analyzeTaobaoItem(ItemPipeline& pipeline, const Text& /*itemAddress*/, cons
   regexCollect(selector, "center no-repeat;..\\s*<span>(.*)</span>", task.attributeNames);
   orAlternates(pipeline, PageField::attributeNames, selector, task.attributeNames, plausibleNames);
   collectAttributeLines(pipeline, textBetween(page, "<ul class=\"attributes-list\">", "</ul>"), task.attributeLines);
+  collectDescriptionImages(pipeline, page);
 }
 
 using namespace endpoints;

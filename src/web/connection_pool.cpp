@@ -15,18 +15,31 @@
 namespace ganvor {
 namespace {
 
+// With several streams at once on one HTTP/2 connection, libcurl 7.88
+// (Debian 12's) now and then leaves the last of them unread although the
+// server sent them whole, until they count as stalled: 6 of 12 runs of 36
+// pictures at once from nghttpd, and the curl tool as well. libcurl 8.14.1
+// (Debian 13's, and in Debian 12's backports), whose HTTP/2 layer was
+// written anew since, keeps every stream of the same test, run after run.
+// An older libcurl puts one request at a time on each connection.
+constexpr unsigned kFirstMultiplexingLibcurl = 0x080e01;
+
 // Idle connections kept for later requests: the six of each of the few
 // picture hosts an item draws on.
 constexpr long kKeptConnections = 4 * kConnectionsPerHost;
 
-// Transfers running at once, one on each connection a host gets; the others
-// wait their turn in the pool.
-constexpr std::size_t kTransfersAtOnce = kConnectionsPerHost;
+// Transfers of one origin that run at once: one on each connection it gets;
+// or, once it answers over HTTP/2 on a libcurl that multiplexes, as many as
+// a server commonly lets one connection carry (libcurl's own default).
+// The others wait their turn in the pool, not in libcurl, whose queue counts
+// the time waited against each transfer's time limits.
+constexpr int kStreamsPerConnection = 100;
 constexpr int kCancelCheckMs = 100;
 constexpr int kIdleWaitMs = 60 * 1000;
 
 struct PooledFetch {
   web_detail::EasyHandle handle;
+  std::string origin;                              // of the hop that runs
   std::unique_ptr<web_detail::Transfer> transfer;  // on the handle, so it goes first
   std::promise<FetchResponse> response;
 };
@@ -59,15 +72,11 @@ class ConnectionPool {
       unusable_ = "no connection pool to be had";
       return;
     }
-    // One request at a time on each connection, HTTP/2 too: with several
-    // streams at once on one HTTP/2 connection, Debian 12's libcurl (7.88)
-    // now and then leaves the last of them unread although the server sent
-    // them whole, until they count as stalled. The curl tool does the same
-    // (6 of 12 runs of 36 pictures at once from nghttpd stalled, 1 of 12 with
-    // 12 at once, none with 6).
     CURLMcode set = curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
     if (set == CURLM_OK) set = curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections);
-    if (set == CURLM_OK) set = curl_multi_setopt(multi_, CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
+    if (set == CURLM_OK) {
+      set = curl_multi_setopt(multi_, CURLMOPT_PIPELINING, poolMultiplexes() ? CURLPIPE_MULTIPLEX : CURLPIPE_NOTHING);
+    }
     if (set != CURLM_OK) {
       unusable_ = std::string("the connection pool cannot be set up: ") + curl_multi_strerror(set);
       return;
@@ -85,6 +94,7 @@ class ConnectionPool {
       startWaiting();
       int running = 0;
       check(curl_multi_perform(multi_, &running));
+      learnMultiplexedOrigins();
       answerFinished();
       endCancelled();
       startWaiting();
@@ -120,12 +130,20 @@ class ConnectionPool {
     handedOver_.clear();
   }
 
+  // Every waiting fetch whose origin has room starts, in the order they came.
   void startWaiting() {
-    while (running_.size() < kTransfersAtOnce && !waiting_.empty()) {
+    std::deque<std::unique_ptr<PooledFetch>> stillWaiting;
+    while (!waiting_.empty()) {
       std::unique_ptr<PooledFetch> fetch = std::move(waiting_.front());
       waiting_.pop_front();
-      startHop(std::move(fetch));
+      Origin& origin = origins_[fetch->transfer->origin()];
+      if (origin.running < origin.transfersAtOnce()) {
+        startHop(std::move(fetch));
+      } else {
+        stillWaiting.push_back(std::move(fetch));
+      }
     }
+    waiting_ = std::move(stillWaiting);
   }
 
   void startHop(std::unique_ptr<PooledFetch> fetch) {
@@ -135,7 +153,22 @@ class ConnectionPool {
     if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
       return fail(*fetch, "no room in the connection pool");
     }
+    fetch->origin = fetch->transfer->origin();
+    ++origins_[fetch->origin].running;
     running_.emplace(handle, std::move(fetch));
+  }
+
+  // An origin whose connection speaks HTTP/2 carries its waiting transfers
+  // on that connection from now on.
+  void learnMultiplexedOrigins() {
+    if (!poolMultiplexes()) return;
+    for (const auto& [handle, fetch] : running_) {
+      Origin& origin = origins_[fetch->origin];
+      long version = CURL_HTTP_VERSION_NONE;
+      if (!origin.multiplexed && curl_easy_getinfo(handle, CURLINFO_HTTP_VERSION, &version) == CURLE_OK) {
+        origin.multiplexed = version == CURL_HTTP_VERSION_2_0;
+      }
+    }
   }
 
   void answerFinished() {
@@ -178,6 +211,8 @@ class ConnectionPool {
     if (found == running_.end()) return nullptr;
     std::unique_ptr<PooledFetch> fetch = std::move(found->second);
     running_.erase(found);
+    auto origin = origins_.find(fetch->origin);
+    if (--origin->second.running == 0 && !origin->second.multiplexed) origins_.erase(origin);
     if (curl_multi_remove_handle(multi_, handle) != CURLM_OK) {
       fail(*fetch, "the connection pool would not let the transfer go");
       abandoned_.push_back(std::move(fetch));
@@ -188,7 +223,8 @@ class ConnectionPool {
 
   void endHop(std::unique_ptr<PooledFetch> fetch, CURLcode result) {
     switch (fetch->transfer->endHop(result)) {
-      case web_detail::Transfer::HopEnd::redirected: startHop(std::move(fetch)); break;
+      // Ahead of the others, for the room its new origin has.
+      case web_detail::Transfer::HopEnd::redirected: waiting_.push_front(std::move(fetch)); break;
       case web_detail::Transfer::HopEnd::finished: answer(*fetch, true); break;
       case web_detail::Transfer::HopEnd::failed: answer(*fetch, false); break;
     }
@@ -198,6 +234,12 @@ class ConnectionPool {
     fetch.response.set_value(web_detail::responseOf(*fetch.transfer, completed));
   }
 
+  struct Origin {
+    int running = 0;
+    bool multiplexed = false;
+    int transfersAtOnce() const { return multiplexed ? kStreamsPerConnection : kConnectionsPerHost; }
+  };
+
   CURLM* multi_;
   std::string unusable_;  // why the pool cannot fetch; set before its thread starts
   std::mutex lock_;
@@ -205,6 +247,7 @@ class ConnectionPool {
   // The pool's thread only:
   std::deque<std::unique_ptr<PooledFetch>> waiting_;
   std::map<CURL*, std::unique_ptr<PooledFetch>> running_;
+  std::map<std::string, Origin> origins_;                // by scheme, host and port
   std::vector<std::unique_ptr<PooledFetch>> abandoned_;  // answered, but their handles still in libcurl's hands
 };
 
@@ -216,6 +259,16 @@ std::future<FetchResponse> answered(FetchResponse response) {
 
 }  // namespace
 
+bool multiplexesOn(unsigned libcurlVersion) { return libcurlVersion >= kFirstMultiplexingLibcurl; }
+
+bool poolMultiplexes() {
+  static const bool multiplexes = [] {
+    const curl_version_info_data* running = curl_version_info(CURLVERSION_NOW);
+    return (running->features & CURL_VERSION_HTTP2) != 0 && multiplexesOn(running->version_num);
+  }();
+  return multiplexes;
+}
+
 std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimits& limits) {
   auto fetch = std::make_unique<PooledFetch>();
   fetch->handle = web_detail::newEasyHandle();
@@ -226,6 +279,9 @@ std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimi
   CURL* handle = fetch->handle.get();
   // A libcurl without HTTP/2 refuses this and speaks HTTP/1.1, which serves as well.
   (void)curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+  // A transfer waits for the origin's first connection to say whether it
+  // multiplexes, rather than opening one of its own.
+  if (poolMultiplexes()) curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
   if (webSettings().freshConnections) {
     curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);

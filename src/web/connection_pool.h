@@ -1,7 +1,8 @@
 // Pictures fetched side by side over the process's one pool of kept
 // connections: a connection to a host carries one request after another,
-// over HTTP/1.1 with keep-alive or over HTTP/2 where the server offers it
-// through ALPN, and TLS sessions are resumed. Pages, the description services
+// over HTTP/1.1 with keep-alive, or many at once over HTTP/2 where the server
+// offers it through ALPN and libcurl multiplexes soundly; TLS sessions are
+// resumed. Pages, the description services
 // and the notice page keep fetchResponse and its one connection per fetch.
 #pragma once
 
@@ -15,6 +16,12 @@ namespace ganvor {
 // At most this many connections to one host at a time, as browsers keep;
 // and as many transfers run at once, the others waiting their turn.
 inline constexpr long kConnectionsPerHost = 6;
+
+// Whether the pool carries several transfers at once on one HTTP/2
+// connection on the libcurl of that version number (0xXXYYZZ), and on the
+// libcurl the process runs on; otherwise each connection carries one at a time.
+bool multiplexesOn(unsigned libcurlVersion);
+bool poolMultiplexes();
 
 // Starts the GET of fetchResponse, over HTTP/1.1 or HTTP/2 and through the
 // pool, and returns at once; the response arrives in the future. The cancel

@@ -9,6 +9,10 @@
 
 #include "web/internet.h"
 
+#ifdef GANVOR_LIBCURL_ON_OPENSSL
+#include <openssl/ssl.h>
+#endif
+
 namespace ganvor {
 namespace {
 
@@ -25,6 +29,18 @@ SessionSettings& sessionSettings() {
   static auto* settings = new SessionSettings();
   return *settings;
 }
+
+// A server that closes the connection after whole TLS records, without
+// TLS's close_notify, ends a body that has no length there, as the browsers
+// take it; a body that falls short of its length is still cut. libcurl on
+// OpenSSL did so itself up to 7.88; since 8, OpenSSL is told here. (The
+// Windows build's libcurl does the same on Schannel, patched.)
+#ifdef GANVOR_LIBCURL_ON_OPENSSL
+CURLcode endAtCloseWithoutNotify(CURL* /*handle*/, void* context, void* /*data*/) {
+  SSL_CTX_set_options(static_cast<SSL_CTX*>(context), SSL_OP_IGNORE_UNEXPECTED_EOF);
+  return CURLE_OK;
+}
+#endif
 
 // The one shared handle: DNS answers and TLS sessions are shared between all
 // requests of the process, from any thread. It lives until the process ends,
@@ -140,6 +156,9 @@ Transfer::Transfer(CURL* handle) : handle_(handle) {
   curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorBuffer_);
+#ifdef GANVOR_LIBCURL_ON_OPENSSL
+  curl_easy_setopt(handle_, CURLOPT_SSL_CTX_FUNCTION, &endAtCloseWithoutNotify);
+#endif
   if (!settings.certificateAuthorityFile.empty()) {
     curl_easy_setopt(handle_, CURLOPT_CAINFO, settings.certificateAuthorityFile.c_str());
   }
@@ -365,6 +384,18 @@ std::string Transfer::address() const {
   std::string address(url);
   curl_free(url);
   return address;
+}
+
+std::string Transfer::origin() const {
+  std::string origin;
+  for (auto [part, after] : {std::pair{CURLUPART_SCHEME, "://"}, {CURLUPART_HOST, ":"}, {CURLUPART_PORT, ""}}) {
+    char* value = nullptr;
+    if (url_ == nullptr || curl_url_get(url_, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) return {};
+    origin.append(value).append(after);
+    curl_free(value);
+  }
+  std::ranges::transform(origin, origin.begin(), [](unsigned char c) { return std::tolower(c); });
+  return origin;
 }
 
 int Transfer::status() const {

@@ -79,6 +79,9 @@ class Transfer {
   int status() const;
   // Where the last hop went: the address set, or where the redirects led.
   std::string address() const;
+  // The scheme, host and port of that address, lower-cased, as
+  // "https://img.alicdn.com:443": what one kept connection serves.
+  std::string origin() const;
 
  private:
   bool setRequestTarget();

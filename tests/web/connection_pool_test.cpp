@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -161,10 +162,19 @@ TEST(ConnectionPool, KeptConnectionsTheServerClosedDoNotFailTheNextFetch) {
   EXPECT_EQ(asText(after.body), "page at /after.jpg");
 }
 
+// libcurl multiplexes from the first version whose HTTP/2 keeps every
+// stream of a busy connection.
+TEST(ConnectionPool, MultiplexesFromLibcurl8_14_1) {
+  const std::pair<unsigned, bool> cases[] = {{0x075801, false}, {0x080000, false}, {0x080e00, false},
+                                             {0x080e01, true},  {0x081100, true},  {0x090000, true}};
+  for (auto [version, multiplexes] : cases) EXPECT_EQ(multiplexesOn(version), multiplexes) << std::hex << version;
+}
+
 // A server that speaks nothing but HTTP/2 answers every fetch, as many as
-// three categories keep ahead, each picture whole, over a few kept
-// connections.
-TEST(ConnectionPool, Http2ServerAnswersEveryFetchOverKeptConnections) {
+// three categories keep ahead and as many as a large item has, each picture
+// whole: over one connection where libcurl multiplexes soundly, else over a
+// few kept connections.
+TEST(ConnectionPool, Http2ServerAnswersEveryFetch) {
 #ifdef _WIN32
   GTEST_SKIP() << "nghttpd, the HTTP/2 server of the tests, is a Linux program";
 #else
@@ -173,28 +183,33 @@ TEST(ConnectionPool, Http2ServerAnswersEveryFetchOverKeptConnections) {
       std::filesystem::temp_directory_path() / ("ganvor-h2-" + std::to_string(getpid()));
   std::filesystem::create_directories(documents);
   std::vector<std::string> bodies;
-  const int count = 3 * WebSettings().picturesAhead;
-  for (int i = 1; i <= count; ++i) {
+  const int most = 280;
+  for (int i = 1; i <= most; ++i) {
     bodies.push_back(std::string(static_cast<std::size_t>(100000 + 97 * i), static_cast<char>('a' + i % 26)));
     std::ofstream(documents / ("p" + std::to_string(i) + ".jpg"), std::ios::binary) << bodies.back();
   }
-  testing::Http2Server server(authority.issue({"img.test"}, "h2"), documents);
-  WebSettings settings;
-  settings.connectTo.push_back("img.test:443:127.0.0.1:" + std::to_string(server.port()));
-  settings.certificateAuthorityFile = authority.certificateFile().string();
-  configureWeb(settings);
-
-  std::vector<FetchResponse> responses = fetchAllAtOnce(numberedAddresses("https://img.test", count));
-  configureWeb(WebSettings{});
-  std::filesystem::remove_all(documents);
-  for (std::size_t i = 0; i < responses.size(); ++i) {
-    EXPECT_TRUE(responses[i].succeeded()) << responses[i].failure;
-    EXPECT_TRUE(asText(responses[i].body) == bodies[i]) << i;
+  for (int count : {3 * WebSettings().picturesAhead, most}) {
+    testing::Http2Server server(authority.issue({"img.test"}, "h2"), documents);
+    WebSettings settings;
+    settings.connectTo.push_back("img.test:443:127.0.0.1:" + std::to_string(server.port()));
+    settings.certificateAuthorityFile = authority.certificateFile().string();
+    configureWeb(settings);
+    std::vector<FetchResponse> responses = fetchAllAtOnce(numberedAddresses("https://img.test", count));
+    configureWeb(WebSettings{});
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+      EXPECT_TRUE(responses[i].succeeded()) << count << " at once, " << i << ": " << responses[i].failure;
+      EXPECT_TRUE(asText(responses[i].body) == bodies[i]) << count << " at once, " << i;
+    }
+    std::set<int> connections;
+    for (const testing::Http2Server::Request& request : server.requests()) connections.insert(request.connection);
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(count));
+    if (poolMultiplexes()) {
+      EXPECT_EQ(connections.size(), 1U) << count << " at once";
+    } else {
+      EXPECT_LE(connections.size(), static_cast<std::size_t>(kConnectionsPerHost)) << count << " at once";
+    }
   }
-  std::set<int> connections;
-  for (const testing::Http2Server::Request& request : server.requests()) connections.insert(request.connection);
-  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(count));
-  EXPECT_LE(connections.size(), static_cast<std::size_t>(kConnectionsPerHost));
+  std::filesystem::remove_all(documents);
 #endif
 }
 

@@ -381,6 +381,40 @@ TEST_F(DownloadTest, EveryWorkerWritesItsFolderAndTheBusyStateEndsOnce) {
   EXPECT_EQ(pipeline.progress().failedCount, 0);
 }
 
+// Once the page is cut, the main and variant pictures are on their way while
+// the description is still being fetched, and a box unticked meanwhile
+// leaves its pictures unwritten; each picture is asked for once, and the
+// files come out as ever.
+TEST_F(DownloadTest, MainAndVariantPicturesStartBeforeTheDescriptionComes) {
+  window->ticked = {.mainImages = true, .attributeImages = true, .detailImages = true};
+  filled.title = "先到"_cp936;
+  filled.mainImageUrls = {image("m1.jpg"), image("m2.jpg")};
+  filled.attributeImageUrls = {image("a1.jpg"), image("a2.jpg")};
+  filled.attributeNames = {"红色"_cp936, "蓝色"_cp936};
+  filled.detailImageUrls = {image("d1.jpg")};
+  const std::vector<std::string> early = {"/img/m1.jpg", "/img/m2.jpg", "/img/a1.jpg", "/img/a2.jpg"};
+  bool allCame = false;
+  bool detailCame = true;
+  duringAnalysis = [&] {
+    pipeline.startPicturesEarly();
+    for (int wait = 0; wait < 1000 && !allCame; ++wait) {
+      allCame = std::ranges::all_of(early, [this](const std::string& path) { return requestsFor(path) == 1; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    detailCame = requestsFor("/img/d1.jpg") > 0;
+    window->ticked.attributeImages = false;
+  };
+  download(kTmallLink);
+
+  EXPECT_TRUE(allCame);
+  EXPECT_FALSE(detailCame);
+  for (const std::string& path : early) EXPECT_EQ(requestsFor(path), 1u) << path;
+  EXPECT_EQ(treeOf(itemFolder("先到")),
+            (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg", "主图/2.jpg", "详情图/", "详情图/1.jpg"}));
+  EXPECT_EQ(contentOf(itemFolder("先到") / u8"主图" / u8"2.jpg"), pictureBytes("m2.jpg"));
+  EXPECT_EQ(statusTexts().back(), kDone);
+}
+
 // Pictures are fetched several at a time but written in the page's order, so
 // of two with the same name the later one stays, even when the earlier one
 // arrives last.

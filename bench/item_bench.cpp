@@ -1,16 +1,19 @@
 // One large 1688 offer from the sample shop (40 main pictures, 40 variant
 // pictures and 200 description pictures of about 100 KB), downloaded by
 // ganvor-cli, against the curl command-line tool fetching the same addresses
-// over as many connections with the same reuse: every picture lives on one
-// host, whose six connections ganvor-cli's pool shares among the categories,
-// so curl fetches them all with --parallel --parallel-max 6. On plain
-// loopback, and at a round trip of 50 ms, where ganvor-cli also runs limited
-// to one new connection per picture and one picture per category at a time,
-// as it fetched before the pool; and at 50 ms with the pictures on nghttpd,
-// over HTTP/2. Wall time and peak memory, in one run. Then the peak memory
+// after the same pages. Over HTTP/1.1 every picture lives on one host, whose
+// six connections ganvor-cli's pool shares among the categories, so curl
+// fetches them with --parallel --parallel-max 6: on plain loopback, and at a
+// round trip of 50 ms, where ganvor-cli also runs limited to one new
+// connection per picture and one picture per category at a time, as it
+// fetched before the pool. Over HTTP/2, with the pictures on nghttpd, curl
+// keeps 100 at a time on one connection, as a browser does: on loopback and
+// at 50 ms, where the bound that the round trips and the bytes set is
+// measured too. Wall time and peak memory, in one run. Then the peak memory
 // of ganvor-cli while three hostile pictures arrive at once, and while three
 // categories fetch hostile pictures ahead of a slow one.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,8 +49,9 @@ const fs::path& outputFolder() {
 
 // The shops on plain loopback and at a distance, both started before the first benchmark.
 sample::SampleShop& nearShop() { return sample::sharedSampleShop(); }
+constexpr std::chrono::milliseconds kDistance{50};  // the round trip
 sample::SampleShop& distantShop() {
-  static sample::SampleShop shop(testing::NetworkConditions{std::chrono::milliseconds(50), 0});
+  static sample::SampleShop shop(testing::NetworkConditions{kDistance, 0});
   return shop;
 }
 
@@ -70,28 +74,46 @@ std::string contentOf(const fs::path& file) {
   return content;
 }
 
-// The distant shop, with the pictures on nghttpd at the same distance, as
-// the platforms' picture hosts serve them: over HTTP/2.
-Route distantHttp2Route() {
-  static const Route route = [] {
-    static testing::TestAuthority authority;
-    const fs::path documents = outputFolder() / "h2";
-    fs::create_directories(documents / "sample");
+// The shop's pages, with the large offer's pictures on nghttpd, as the
+// platforms' picture hosts serve them: over HTTP/2, straight or through a
+// relay at the shop's distance.
+testing::TestAuthority& pictureAuthority() {
+  static testing::TestAuthority authority;
+  return authority;
+}
+
+int http2PicturePort() {
+  static const fs::path documents = [] {
+    const fs::path folder = outputFolder() / "h2";
+    fs::create_directories(folder / "sample");
     for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
       for (const std::string& picture : pictures) {
-        std::ofstream(documents / "sample" / picture, std::ios::binary) << nearShop().picture(picture);
+        std::ofstream(folder / "sample" / picture, std::ios::binary) << nearShop().picture(picture);
       }
     }
-    static testing::Http2Server server(authority.issue({"img.alicdn.com"}, "pictures"), documents);
-    static testing::DelayingRelay relay(server.port(), {std::chrono::milliseconds(50), 0});
-    const Route shop = distantRoute();
-    const fs::path bothAuthorities = outputFolder() / "authorities.pem";
-    std::ofstream(bothAuthorities) << contentOf(shop.authorityFile) << contentOf(authority.certificateFile());
-    // The first entry for a host decides.
-    Route pictures{{"img.alicdn.com:443:127.0.0.1:" + std::to_string(relay.port())}, bothAuthorities.string()};
-    pictures.connectTo.insert(pictures.connectTo.end(), shop.connectTo.begin(), shop.connectTo.end());
-    return pictures;
+    return folder;
   }();
+  static testing::Http2Server server(pictureAuthority().issue({"img.alicdn.com"}, "pictures"), documents);
+  return server.port();
+}
+
+Route withHttp2Pictures(const Route& shop, int picturePort, const std::string& name) {
+  const fs::path bothAuthorities = outputFolder() / ("authorities-" + name + ".pem");
+  std::ofstream(bothAuthorities) << contentOf(shop.authorityFile) << contentOf(pictureAuthority().certificateFile());
+  // The first entry for a host decides.
+  Route pictures{{"img.alicdn.com:443:127.0.0.1:" + std::to_string(picturePort)}, bothAuthorities.string()};
+  pictures.connectTo.insert(pictures.connectTo.end(), shop.connectTo.begin(), shop.connectTo.end());
+  return pictures;
+}
+
+Route nearHttp2Route() {
+  static const Route route = withHttp2Pictures(nearRoute(), http2PicturePort(), "near");
+  return route;
+}
+
+Route distantHttp2Route() {
+  static testing::DelayingRelay relay(http2PicturePort(), {kDistance, 0});
+  static const Route route = withHttp2Pictures(distantRoute(), relay.port(), "distant");
   return route;
 }
 
@@ -205,9 +227,10 @@ std::vector<std::string> pageAddresses() {
 }
 
 // curl fetching the same addresses: the pages one after the other, as over
-// HTTP/1.0, then the pictures six at a time, as the pool runs them (over
-// HTTP/2 curl puts its six on one connection, the pool on six).
-void curlParallel(benchmark::State& state, Route (*route)()) {
+// HTTP/1.0, then the pictures as many at a time as given: over HTTP/1.1 as
+// many as the pool has connections to a host, over HTTP/2 as many as a
+// browser puts on one connection.
+void curlParallel(benchmark::State& state, Route (*route)(), int atOnce) {
   const fs::path folder = outputFolder() / "curl";
   std::vector<std::string> command{"curl", "-s", "-f", "--output-dir", folder.string()};
   for (const std::string& argument : routingArguments(route())) command.push_back(argument);
@@ -215,7 +238,7 @@ void curlParallel(benchmark::State& state, Route (*route)()) {
   pagesCommand.push_back("--http1.0");
   for (const std::string& address : pageAddresses()) pagesCommand.insert(pagesCommand.end(), {"-o", "page", address});
   std::vector<std::string> picturesCommand = command;
-  picturesCommand.insert(picturesCommand.end(), {"--parallel", "--parallel-max", std::to_string(kConnectionsPerHost)});
+  picturesCommand.insert(picturesCommand.end(), {"--http2", "--parallel", "--parallel-max", std::to_string(atOnce)});
   int number = 0;
   for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
     for (const std::string& picture : pictures) {
@@ -235,9 +258,33 @@ void curlParallel(benchmark::State& state, Route (*route)()) {
   report(state, run);
 }
 
+// The round trips that no program can overlap at the distance: the notice
+// page over http (the connection's handshake, the request), the offer page
+// over https (the handshake, TLS 1.3's, the request), then, side by side
+// with the description over http (two, and one more for its pictures), the
+// pictures over a new HTTP/2 connection (three again) and the second half of
+// each: libcurl 8.14.1 opens a stream with a window of 64 KB and widens it
+// when the answer begins, so a picture of about 100 KB takes one more.
+constexpr int kRoundTripsInTurn = 2 + 3 + 3 + 1;
+
+// What the distance and the bytes allow: the same offer's time at no
+// distance over HTTP/2, which moves every byte and does every step but the
+// waits, and the round trips in turn at the distance.
+void bound(benchmark::State& state) {
+  Run run;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    run = timedRun(cliCommand(nearHttp2Route(), sample::largeOffer().link));
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start + kRoundTripsInTurn * kDistance;
+    state.SetIterationTime(took.count());
+  }
+  report(state, run);
+}
+
 // Both draw on pictures the shops have already made and nghttpd already
 // has, so neither pays for making them.
 void warmUp() {
+  nearHttp2Route();
   distantHttp2Route();
   for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
     for (const std::string& picture : pictures) {
@@ -255,15 +302,23 @@ void measure(benchmark::internal::Benchmark* benchmark, int runs) {
 void registerBenchmarks() {
   const std::vector<std::string> usual;
   const std::vector<std::string> oneConnectionPerCategory = {"--pictures-ahead", "1", "--fresh-connections"};
+  const int asThePool = kConnectionsPerHost;
+  const int asABrowser = 100;
   measure(benchmark::RegisterBenchmark("item/ganvor-cli", ganvorCli, nearRoute, usual), 5);
-  measure(benchmark::RegisterBenchmark("item/curl", curlParallel, nearRoute), 5);
+  measure(benchmark::RegisterBenchmark("item/curl", curlParallel, nearRoute, asThePool), 5);
   measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli", ganvorCli, distantRoute, usual), 5);
-  measure(benchmark::RegisterBenchmark("item/50ms/curl", curlParallel, distantRoute), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms/curl", curlParallel, distantRoute, asThePool), 5);
   measure(benchmark::RegisterBenchmark("item/50ms/ganvor-cli-one-connection-per-category", ganvorCli, distantRoute,
                                        oneConnectionPerCategory),
           1);
+  measure(benchmark::RegisterBenchmark("item/http2/ganvor-cli", ganvorCli, nearHttp2Route, usual), 5);
+  measure(benchmark::RegisterBenchmark("item/http2/curl", curlParallel, nearHttp2Route, asABrowser), 5);
   measure(benchmark::RegisterBenchmark("item/50ms-http2/ganvor-cli", ganvorCli, distantHttp2Route, usual), 5);
-  measure(benchmark::RegisterBenchmark("item/50ms-http2/curl", curlParallel, distantHttp2Route), 5);
+  measure(benchmark::RegisterBenchmark("item/50ms-http2/curl", curlParallel, distantHttp2Route, asABrowser), 5);
+  benchmark::RegisterBenchmark("item/50ms-http2/bound", bound)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
   measure(benchmark::RegisterBenchmark("item/three-hostile-pictures", hostilePictures), 3);
   measure(benchmark::RegisterBenchmark("item/three-hostile-categories", hostileCategories), 3);
 }
@@ -274,6 +329,9 @@ int main(int argc, char** argv) {
   fs::create_directories(outputFolder());
   warmUp();
   registerBenchmarks();
+  // Both sides run on the libcurl the process finds: the curl tool found
+  // first on the path is meant to be of the same.
+  benchmark::AddCustomContext("libcurl", curl_version_info(CURLVERSION_NOW)->version);
   int result = bench::runWithRatios(
       argc, argv,
       {{"ganvor-cli against curl", "item/ganvor-cli/iterations:5/real_time", "item/curl/iterations:5/real_time"},
@@ -281,8 +339,14 @@ int main(int argc, char** argv) {
        {"one connection per category against the pool, at 50 ms",
         "item/50ms/ganvor-cli-one-connection-per-category/iterations:1/real_time",
         "item/50ms/ganvor-cli/iterations:5/real_time"},
+       {"pictures over HTTP/2", "item/http2/ganvor-cli/iterations:5/real_time",
+        "item/http2/curl/iterations:5/real_time"},
        {"at 50 ms, pictures over HTTP/2", "item/50ms-http2/ganvor-cli/iterations:5/real_time",
-        "item/50ms-http2/curl/iterations:5/real_time"}});
+        "item/50ms-http2/curl/iterations:5/real_time"},
+       {"the HTTP/1.1 pool against HTTP/2, at 50 ms", "item/50ms/ganvor-cli/iterations:5/real_time",
+        "item/50ms-http2/ganvor-cli/iterations:5/real_time"},
+       {"HTTP/2 at 50 ms against the bound", "item/50ms-http2/ganvor-cli/iterations:5/real_time",
+        "item/50ms-http2/bound/iterations:5/manual_time"}});
   fs::remove_all(outputFolder());
   return result;
 }

@@ -41,7 +41,7 @@ bool pauseUnlessStopped(std::chrono::milliseconds pause, const std::atomic<bool>
 
 // How many pictures of a job are on their way at once.
 std::size_t picturesAheadOf(const WebSettings& settings) {
-  return static_cast<std::size_t>(std::max(1, settings.picturesAhead));
+  return static_cast<std::size_t>(settings.picturesAhead > 0 ? settings.picturesAhead : picturesAheadInPool());
 }
 
 // A picture through the connection pool; one fetched ahead of its turn

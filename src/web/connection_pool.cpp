@@ -269,6 +269,10 @@ bool poolMultiplexes() {
   return multiplexes;
 }
 
+int picturesAheadInPool() {
+  return poolMultiplexes() ? kStreamsPerConnection : 2 * static_cast<int>(kConnectionsPerHost);
+}
+
 std::future<FetchResponse> fetchInPool(std::string_view address, const FetchLimits& limits) {
   auto fetch = std::make_unique<PooledFetch>();
   fetch->handle = web_detail::newEasyHandle();

@@ -23,6 +23,12 @@ inline constexpr long kConnectionsPerHost = 6;
 bool multiplexesOn(unsigned libcurlVersion);
 bool poolMultiplexes();
 
+// How many pictures of one category are best on their way at once: twice
+// the connections a host gets, so that a picture slow to arrive leaves no
+// connection idle while later ones wait for it; where the pool multiplexes,
+// as many as one connection carries at once, as a browser has them.
+int picturesAheadInPool();
+
 // Starts the GET of fetchResponse, over HTTP/1.1 or HTTP/2 and through the
 // pool, and returns at once; the response arrives in the future. The cancel
 // flag of the limits must live until then.

@@ -44,9 +44,9 @@ struct WebSettings {
   std::chrono::seconds transferTimeLimit{300};
 
   // How many pictures of one category are fetched at once, ahead of the one
-  // being written: twice the connections a host gets, so that a picture
-  // slow to arrive leaves no connection idle while later ones wait for it.
-  int picturesAhead = 12;
+  // being written; 0 for as many as suit the connection pool
+  // (picturesAheadInPool).
+  int picturesAhead = 0;
   // Every pooled fetch on a new connection, closed after it; with one
   // picture ahead, each category fetches as over a connection of its own
   // per picture. The benchmarks' measure of the pool.

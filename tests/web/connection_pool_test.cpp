@@ -171,9 +171,9 @@ TEST(ConnectionPool, MultiplexesFromLibcurl8_14_1) {
 }
 
 // A server that speaks nothing but HTTP/2 answers every fetch, as many as
-// three categories keep ahead and as many as a large item has, each picture
-// whole: over one connection where libcurl multiplexes soundly, else over a
-// few kept connections.
+// three categories keep ahead over connections of one request at a time
+// (36) and as many as a large item has (280), each picture whole: over one connection where libcurl multiplexes
+// soundly, else over a few kept connections.
 TEST(ConnectionPool, Http2ServerAnswersEveryFetch) {
 #ifdef _WIN32
   GTEST_SKIP() << "nghttpd, the HTTP/2 server of the tests, is a Linux program";
@@ -188,7 +188,7 @@ TEST(ConnectionPool, Http2ServerAnswersEveryFetch) {
     bodies.push_back(std::string(static_cast<std::size_t>(100000 + 97 * i), static_cast<char>('a' + i % 26)));
     std::ofstream(documents / ("p" + std::to_string(i) + ".jpg"), std::ios::binary) << bodies.back();
   }
-  for (int count : {3 * WebSettings().picturesAhead, most}) {
+  for (int count : {36, most}) {
     testing::Http2Server server(authority.issue({"img.test"}, "h2"), documents);
     WebSettings settings;
     settings.connectTo.push_back("img.test:443:127.0.0.1:" + std::to_string(server.port()));

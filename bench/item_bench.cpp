@@ -9,7 +9,8 @@
 // fetched before the pool. Over HTTP/2, with the pictures on nghttpd, curl
 // keeps 100 at a time on one connection, as a browser does: on loopback and
 // at 50 ms, where the bound that the round trips and the bytes set is
-// measured too. Wall time and peak memory, in one run. Then the peak memory
+// measured too. Then every sample item in one run, on loopback and at
+// 50 ms. Wall time and peak memory, in one run. Then the peak memory
 // of ganvor-cli while three hostile pictures arrive at once, and while three
 // categories fetch hostile pictures ahead of a slow one.
 #include <benchmark/benchmark.h>
@@ -199,6 +200,17 @@ void ganvorCli(benchmark::State& state, Route (*route)(), const std::vector<std:
   report(state, run);
 }
 
+// Every sample item of the shop, one of each platform, in one run: the
+// next item's page and description come while an item's pictures download.
+void sampleItems(benchmark::State& state, Route (*route)()) {
+  std::vector<std::string> command{GANVOR_CLI, "--dir", outputFolder().string()};
+  for (const std::string& argument : routingArguments(route())) command.push_back(argument);
+  for (const sample::SampleLink& link : sample::sampleLinks()) command.push_back(link.link);
+  Run run;
+  for (auto _ : state) run = timedRun(command);
+  report(state, run);
+}
+
 // An offer whose main, variant and description picture are each a gigabyte,
 // two with the length announced and one without, all three fetched at once:
 // each is cut at the picture limit and counted as failed (exit status 1).
@@ -319,6 +331,8 @@ void registerBenchmarks() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
+  measure(benchmark::RegisterBenchmark("list/sample-items", sampleItems, nearRoute), 5);
+  measure(benchmark::RegisterBenchmark("list/50ms/sample-items", sampleItems, distantRoute), 5);
   measure(benchmark::RegisterBenchmark("item/three-hostile-pictures", hostilePictures), 3);
   measure(benchmark::RegisterBenchmark("item/three-hostile-categories", hostileCategories), 3);
 }

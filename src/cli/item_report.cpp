@@ -60,20 +60,19 @@ std::string line(const json& report) { return report.dump(-1, ' ', false, json::
 
 }  // namespace
 
-std::string itemReport(std::string_view link, const ItemPipeline& pipeline) {
-  json item = report(link, verdictName(pipeline.verdict()));
-  const ItemTask& task = pipeline.task();
-  item["identifier"] = utf8(task.itemId);
-  if (!task.itemFolder.empty()) {
-    std::u8string folder = os::nativePath(task.itemFolder).u8string();
+std::string itemReport(std::string_view link, const ItemPipeline& pipeline, int row) {
+  json item = report(link, verdictName(pipeline.verdictOf(row)));
+  item["identifier"] = utf8(pipeline.itemIdOf(row));
+  if (Text itemFolder = pipeline.itemFolderOf(row); !itemFolder.empty()) {
+    std::u8string folder = os::nativePath(itemFolder).u8string();
     item["folder"] = std::string(folder.begin(), folder.end());
   }
-  DownloadProgress progress = pipeline.progress();
+  DownloadProgress progress = pipeline.progressOf(row);
   for (std::size_t category = 0; category < kCategoryCount; ++category) {
     const CategoryCount& count = progress.byCategory[category];
     item["categories"][kCategoryKeys[category]] = {{"planned", count.planned}, {"failed", count.failed}};
   }
-  for (const FailedFile& file : pipeline.failedFiles()) {
+  for (const FailedFile& file : pipeline.failedFilesOf(row)) {
     Text path = failedFilePath(file);
     item["failed"].push_back({{"file", path.empty() ? json(nullptr) : json(utf8(path))},
                               {"address", utf8(file.address)},

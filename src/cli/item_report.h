@@ -18,8 +18,8 @@
 
 namespace ganvor {
 
-// The item the pipeline handled last, for the link it came from.
-std::string itemReport(std::string_view link, const ItemPipeline& pipeline);
+// The item of the pipeline's row, for the link it came from.
+std::string itemReport(std::string_view link, const ItemPipeline& pipeline, int row);
 
 // A link the pipeline refused with the message (code page 936).
 std::string refusalReport(std::string_view link, std::string_view message);

@@ -1,6 +1,7 @@
 // ganvor-cli: the button of the main window, driven from the command line.
 // Each link is handled to its end before the next, with the window's
-// messages, folders and status texts. `ganvor-cli --help` tells the options
+// messages, folders and status texts; the next link's page and description
+// are fetched meanwhile. `ganvor-cli --help` tells the options
 // and the exit status.
 //
 // Before the first link it reads the notice page, as the window program does,
@@ -16,10 +17,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/item_report.h"
+#include "cli/pages_ahead.h"
 #include "cli/terminal_window.h"
 #include "ganvor/version.h"
 #include "os/codepage.h"
@@ -127,32 +130,58 @@ int main(int argc, char** argv) {
 
   auto window = std::make_shared<TerminalWindow>(progressOut, command->ticked,
                                                  command->directory.value_or(defaultDownloadDirectory()));
-  ItemPipeline pipeline(window, platformTable());
+  // While an item downloads, the next link is analysed ahead: its lines wait
+  // until the item has been reported, and its downloads until it has ended;
+  // the pages of the few links after it come meanwhile.
+  const std::vector<std::string> links = savedPage ? std::vector<std::string>{} : command->links;
+  PagesAhead pages(platformTable(), links);
+  ItemPipeline pipeline(window, platformTable(), [&pages](const Text& address) { return pages.fetch(address); });
   bool refused = false;
   bool failed = false;
-  auto handle = [&](const std::string& link, auto start) {
-    if (os::stopRequested()) return;  // no further link once asked to stop
-    window->setItemLink(utf8ToLocal(link));
-    start();
-    if (window->refused()) {
-      refused = true;
-      if (command->json) std::printf("%s\n", refusalReport(link, window->message()).c_str());
-    } else {
-      followItem(pipeline, *window);
-      if (pipeline.verdict() == PageVerdict::login) {
-        std::fputs("  hint: --cookies-from-browser BROWSER fetches as your browser's login\n", stderr);
-      }
-      reportFailedFiles(pipeline.failedFiles());
-      failed = failed || pipeline.progress().failedCount > 0;
-      if (command->json) std::printf("%s\n", itemReport(link, pipeline).c_str());
+  // What became of the link the window took last: refused, or its item
+  // followed to its end and reported.
+  auto refusedLink = [&](const std::string& link) {
+    if (!window->refused()) return false;
+    refused = true;
+    if (command->json) std::printf("%s\n", refusalReport(link, window->message()).c_str());
+    std::fflush(stdout);
+    return true;
+  };
+  auto followAndReport = [&](const std::string& link, int row) {
+    followItem(pipeline, *window);
+    if (pipeline.verdictOf(row) == PageVerdict::login) {
+      std::fputs("  hint: --cookies-from-browser BROWSER fetches as your browser's login\n", stderr);
     }
+    reportFailedFiles(pipeline.failedFilesOf(row));
+    failed = failed || pipeline.progressOf(row).failedCount > 0;
+    if (command->json) std::printf("%s\n", itemReport(link, pipeline, row).c_str());
     std::fflush(stdout);
   };
   if (savedPage) {
-    Bytes page(savedPage->begin(), savedPage->end());
-    handle(command->links.empty() ? "" : command->links.front(), [&] { pipeline.openSavedPage(page); });
-  } else {
-    for (const std::string& link : command->links) handle(link, [&] { pipeline.recognizeLink(); });
+    const std::string link = command->links.empty() ? "" : command->links.front();
+    window->setItemLink(utf8ToLocal(link));
+    pipeline.openSavedPage(Bytes(savedPage->begin(), savedPage->end()));
+    if (!refusedLink(link)) followAndReport(link, pipeline.currentRow());
+  }
+  bool analysedAhead = false;
+  for (std::size_t i = 0; i < links.size() && !os::stopRequested(); ++i) {
+    pages.fetchFrom(i + 1);
+    if (std::exchange(analysedAhead, false)) {
+      window->releaseLines();
+      pipeline.concludeAnalysisAhead();
+    } else {
+      window->setItemLink(utf8ToLocal(links[i]));
+      pipeline.recognizeLink();
+    }
+    if (refusedLink(links[i])) continue;
+    const int row = pipeline.currentRow();
+    if (i + 1 < links.size()) {
+      window->holdLines();
+      window->setItemLink(utf8ToLocal(links[i + 1]));
+      pipeline.analyseAhead();
+      analysedAhead = true;
+    }
+    followAndReport(links[i], row);
   }
   pipeline.waitForWorkers();  // a worker with nothing to fetch may still be making its folder
   if (os::stopRequested()) {

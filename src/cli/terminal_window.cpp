@@ -26,11 +26,11 @@ TerminalWindow::TerminalWindow(std::FILE* out, Categories ticked, Text directory
 void TerminalWindow::showMessage(std::string_view message) {
   refused_ = true;
   message_ = message;
-  printLine(os::localToUtf8(joinText({"信息："_cp936, message})));
+  windowLine(os::localToUtf8(joinText({"信息："_cp936, message})));
 }
 
 int TerminalWindow::addTaskRow(const TaskRow& row) {
-  printLine(os::localToUtf8(joinText({row.shopName, " | ", row.title, " | ", row.itemAddress, " | ", row.status})));
+  windowLine(os::localToUtf8(joinText({row.shopName, " | ", row.title, " | ", row.itemAddress, " | ", row.status})));
   return rows_++;
 }
 
@@ -51,6 +51,20 @@ int TerminalWindow::printStatusTexts(std::chrono::milliseconds wait, const Downl
     }
   }
   return static_cast<int>(texts.size());
+}
+
+void TerminalWindow::releaseLines() {
+  holding_ = false;
+  for (const std::string& line : heldLines_) printLine(line);
+  heldLines_.clear();
+}
+
+void TerminalWindow::windowLine(const std::string& utf8) {
+  if (holding_) {
+    heldLines_.push_back(utf8);
+  } else {
+    printLine(utf8);
+  }
 }
 
 void TerminalWindow::printLine(const std::string& utf8) {

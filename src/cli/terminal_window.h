@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontend/status_queue.h"
 #include "pipeline/item_pipeline.h"
@@ -21,6 +22,11 @@ class TerminalWindow : public ItemWindow {
     link_ = link;
     refused_ = false;
   }
+  // While held, the window's lines (rows and messages) wait, in order, and
+  // come out once released: those of the next link, analysed while the
+  // current item's texts still come.
+  void holdLines() { holding_ = true; }
+  void releaseLines();
   // Whether a message refused the last click, and the message.
   bool refused() const { return refused_; }
   const Text& message() const { return message_; }
@@ -41,6 +47,8 @@ class TerminalWindow : public ItemWindow {
 
  private:
   void printLine(const std::string& utf8);
+  // A line of the window's own, held or printed.
+  void windowLine(const std::string& utf8);
 
   std::FILE* out_;
   bool onTerminal_;
@@ -50,6 +58,8 @@ class TerminalWindow : public ItemWindow {
   bool refused_ = false;
   Text message_;
   int rows_ = 0;
+  bool holding_ = false;
+  std::vector<std::string> heldLines_;
   StatusQueue<Text> statusTexts_;
 };
 

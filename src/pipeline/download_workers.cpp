@@ -292,6 +292,12 @@ DownloadProgress DownloadBoard::progress() {
   return currentItem_ ? currentItem_->counts : DownloadProgress{};
 }
 
+DownloadProgress DownloadBoard::progressOf(int row) {
+  std::lock_guard lock(progressLock_);
+  std::shared_ptr<ItemProgress> item = itemOf(row);
+  return item ? item->counts : DownloadProgress{};
+}
+
 std::vector<FailedFile> DownloadBoard::failedFiles() {
   std::lock_guard lock(progressLock_);
   return currentItem_ ? currentItem_->failedFiles() : std::vector<FailedFile>{};

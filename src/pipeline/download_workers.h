@@ -120,8 +120,9 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   // has no failed picture.
   bool retryFailedPictures(int row);
 
-  // The counts of the item whose downloads started last.
+  // The counts of the item whose downloads started last, and of the row's item.
   DownloadProgress progress();
+  DownloadProgress progressOf(int row);
   // The files of that item that were not written, in the order they failed.
   std::vector<FailedFile> failedFiles();
   // The same for the item of the row; nothing for a row without downloads.

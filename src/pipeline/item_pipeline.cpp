@@ -36,7 +36,7 @@ ItemPipeline::~ItemPipeline() {
   board_->waitForWorkers();
 }
 
-void ItemPipeline::recognizeLink() { dispatch(window_->itemLink(), std::nullopt); }
+void ItemPipeline::recognizeLink() { dispatch(window_->itemLink(), std::nullopt, When::now); }
 
 void ItemPipeline::openSavedPage(const Bytes& page) {
   Text link = window_->itemLink();
@@ -45,15 +45,15 @@ void ItemPipeline::openSavedPage(const Bytes& page) {
     window_->showMessage("网页中没有找到宝贝链接，请把宝贝链接粘贴到链接框后再打开网页"_cp936);
     return;
   }
-  dispatch(link, page);
+  dispatch(link, page, When::now);
 }
 
-void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedPage) {
+void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedPage, When conclude) {
   if (!window_->tickedCategories().any()) {
     window_->showMessage("您未选择下载类型图片!"_cp936);
     return;
   }
-  if (refusedWhileBusy()) return;
+  if (conclude == When::now && refusedWhileBusy()) return;
   ItemLink item = recognizeItemLink(platforms_, link);
   if (item.address.empty()) {
     window_->showMessage("解析链接失败，请检查链接是否正确"_cp936);
@@ -68,7 +68,7 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
   dispatchedPlatform_ = platformOf(platforms_, link);
   dispatchedAddress_ = item.address;
   currentRow_ = -1;
-  board_->setTaskStatus(TaskStatus::downloading);
+  if (conclude == When::now) board_->setTaskStatus(TaskStatus::downloading);
   task_.itemId = item.itemId;
   task_.clearAllButItemId();
   failedDescriptions_.clear();
@@ -80,8 +80,15 @@ void ItemPipeline::dispatch(const Text& link, const std::optional<Bytes>& savedP
     if (std::future<FetchResponse> preview = std::move(preview_); preview.valid()) {
       window_->showPreview(awaitResponsively(*this, preview).body);
     }
-    startDownloads();
+    conclusion_ = [this] { startDownloads(); };
   }
+  if (conclude == When::now) std::exchange(conclusion_, nullptr)();
+}
+
+void ItemPipeline::concludeAnalysisAhead() {
+  if (!conclusion_) return;
+  board_->setTaskStatus(TaskStatus::downloading);
+  std::exchange(conclusion_, nullptr)();
 }
 
 void ItemPipeline::startPicturesEarly() {
@@ -136,8 +143,10 @@ void ItemPipeline::addTaskRow() {
 
 void ItemPipeline::endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page) {
   currentRow_ = window_->addTaskRow({Text(), Text(), itemAddress, Text("正在分析"_cp936)});
-  rows_.push_back({Text(), itemAddress, verdict});
-  board_->failItem(currentRow_, verdictRowText(verdict), std::move(page));
+  rows_.push_back({task_.itemId, itemAddress, verdict});
+  conclusion_ = [this, row = currentRow_, verdict, page = std::move(page)] {
+    board_->failItem(row, verdictRowText(verdict), page);
+  };
 }
 
 void ItemPipeline::descriptionFailed(const Text& address, const FetchResponse& response) {
@@ -174,14 +183,23 @@ void ItemPipeline::retryFailedPictures(int row) {
 }
 
 bool ItemPipeline::pageWantedLogin(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return false;
-  PageVerdict verdict = rows_[static_cast<std::size_t>(row)].verdict;
+  PageVerdict verdict = verdictOf(row);
   return verdict == PageVerdict::login || verdict == PageVerdict::loginExpired || verdict == PageVerdict::verification;
+}
+
+PageVerdict ItemPipeline::verdictOf(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? rows_[static_cast<std::size_t>(row)].verdict
+                                                                  : PageVerdict::notFetched;
+}
+
+Text ItemPipeline::itemIdOf(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? rows_[static_cast<std::size_t>(row)].itemId
+                                                                  : Text();
 }
 
 void ItemPipeline::fetchRowAgain(int row) {
   if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
-    dispatch(rows_[static_cast<std::size_t>(row)].address, std::nullopt);
+    dispatch(rows_[static_cast<std::size_t>(row)].address, std::nullopt, When::now);
   }
 }
 
@@ -194,7 +212,8 @@ bool ItemPipeline::refusedWhileBusy() {
 // The same identifier, not one that merely holds it: item 12 is new while
 // item 123 is listed.
 bool ItemPipeline::isListed(const Text& itemId) const {
-  return std::ranges::find(rows_, itemId, &ListedRow::itemId) != rows_.end();
+  return std::ranges::any_of(
+      rows_, [&itemId](const ListedRow& row) { return row.verdict == PageVerdict::item && row.itemId == itemId; });
 }
 
 }  // namespace ganvor

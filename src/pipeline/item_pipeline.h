@@ -48,7 +48,17 @@ class ItemPipeline {
   void openSavedPage(const Bytes& page);
   // A page the browser handed over with its address: refused as that link
   // would be, then analysed as if it had been fetched.
-  void openPageOf(const Text& address, const Bytes& page) { dispatch(address, page); }
+  void openPageOf(const Text& address, const Bytes& page) { dispatch(address, page, When::now); }
+
+  // For a list of links, as the command line takes them: the link in the
+  // link box is refused or analysed while the current item still downloads
+  // (its page, its description services and the first of its main and
+  // variant pictures come meanwhile), and the busy state does not refuse it.
+  // What the analysis comes to (the item's downloads, or the end of a page
+  // that gave no item) waits for concludeAnalysisAhead, once the current
+  // item has ended, so that one item at a time has its folder.
+  void analyseAhead() { dispatch(window_->itemLink(), std::nullopt, When::later); }
+  void concludeAnalysisAhead();
 
   // For the analysers.
   ItemTask& task() { return task_; }
@@ -76,12 +86,19 @@ class ItemPipeline {
 
   // What the page of the item dispatched last turned out to be.
   PageVerdict verdict() const { return verdict_; }
+  // The row of the item dispatched last, once its analysis has added it.
+  int currentRow() const { return currentRow_; }
 
   // The actions on a row of the task list, from the user-interface thread.
   // The item's folder; empty until its downloads start, and for a row whose
   // page gave no item.
   Text itemFolderOf(int row) const { return board_->itemFolderOf(row); }
   std::vector<FailedFile> failedFilesOf(int row) const { return board_->failedFilesOf(row); }
+  DownloadProgress progressOf(int row) const { return board_->progressOf(row); }
+  // What the row's page turned out to be, and the identifier of the item
+  // its link named.
+  PageVerdict verdictOf(int row) const;
+  Text itemIdOf(int row) const;
   bool hasFailedPictures(int row) const;
   // Fetches the row's failed pictures again, and only those; refused while
   // an item downloads, as a new link is.
@@ -103,9 +120,12 @@ class ItemPipeline {
   void stopDownloads() { board_->stopDownloads(); }
 
  private:
+  // Whether what an analysis comes to follows it at once, or waits for
+  // concludeAnalysisAhead.
+  enum class When { now, later };
   // The refusals of a link, then its analysis from the saved page or from
   // the one fetched now, and its downloads.
-  void dispatch(const Text& link, const std::optional<Bytes>& savedPage);
+  void dispatch(const Text& link, const std::optional<Bytes>& savedPage, When conclude);
   // Once the analyser has filled the record: its row, if the analyser added
   // none, and its texts as a person reads them; then plans the files of the
   // ticked boxes, forms the item folder in the download directory (named
@@ -116,8 +136,8 @@ class ItemPipeline {
   // The page as its platform reads it, or nothing when it holds no item.
   std::optional<Text> itemPage(const Text& itemAddress, const std::optional<Bytes>& savedPage);
   // For an item whose page gave no item, and why: a row that says so and
-  // what to do, nothing written, the busy state ended. The link can be
-  // given again.
+  // what to do, then, as its conclusion, nothing written and the busy state
+  // ended. The link can be given again.
   void endWithoutItem(const Text& itemAddress, PageVerdict verdict, FailedFile page);
   bool isListed(const Text& itemId) const;
   // Says so and gives true while an item downloads.
@@ -133,10 +153,11 @@ class ItemPipeline {
   PageData pageData_;                           // while an analyser runs
   std::vector<FailedFile> failedDescriptions_;  // of the item being analysed
   bool picturesStarted_ = false;                // for the item being analysed
+  std::function<void()> conclusion_;            // of the analysis ahead, until it is concluded
   std::future<FetchResponse> preview_;          // not shown yet
   // Each task-list row, in row order.
   struct ListedRow {
-    Text itemId;  // empty for a page that gave no item: the seller may give the link again
+    Text itemId;  // of the link; listed only when its page gave the item, else it may be given again
     Text address;
     PageVerdict verdict = PageVerdict::item;
   };

@@ -51,7 +51,7 @@ void analyzeAlibabaOffer(ItemPipeline& pipeline, const Text& /*offerAddress*/, c
   Text descriptionAddress = orAlternate(pipeline, PageField::descriptionAddress, page,
                                         textBetween(page, "\"detailUrl\":\"", "\",\""), plausibleAddress);
   if (!descriptionAddress.empty()) {
-    Text description = descriptionText(pipeline, withScheme(descriptionAddress));
+    Text description = descriptionText(pipeline, {withScheme(descriptionAddress)});
     collectResponsively(pipeline, description, "\" src=\\\"", "\\\"", task.detailImageUrls);
     orAlternates(pipeline, PageField::descriptionImages, description, task.detailImageUrls, plausibleAddresses);
   }

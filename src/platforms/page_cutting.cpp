@@ -47,12 +47,12 @@ bool readAsSomething(const TextList& values) {
          std::ranges::all_of(values, [](const Text& value) { return !textAsRead(value).empty(); });
 }
 
-Text answerText(ItemPipeline& pipeline, const Text& address, const std::function<FetchResponse()>& fetch) {
-  pipeline.startPicturesEarly();
-  FetchResponse response = fetchResponsively(pipeline, fetch);
-  if (response.succeeded()) return bytesToText(response.body);
-  pipeline.descriptionFailed(address, response);
-  return Text();
+FetchResponse answerOf(const DescriptionRequest& request) {
+  if (!request.postQuery) return fetchResponse(request.address);
+  WebRequestOptions options;
+  options.method = HttpMethod::post;
+  options.postText = *request.postQuery;
+  return webResponse(request.address, options);
 }
 
 }  // namespace
@@ -121,15 +121,23 @@ void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text
   }
 }
 
-Text descriptionText(ItemPipeline& pipeline, const Text& address) {
-  return answerText(pipeline, address, [&address] { return fetchResponse(address); });
+std::vector<Text> descriptionTexts(ItemPipeline& pipeline, const std::vector<DescriptionRequest>& requests) {
+  pipeline.startPicturesEarly();
+  std::vector<std::future<FetchResponse>> answers;
+  for (const DescriptionRequest& request : requests) {
+    answers.push_back(fetchOnItsWay([&request] { return answerOf(request); }));
+  }
+  std::vector<Text> texts;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    FetchResponse response = awaitResponsively(pipeline, answers[i]);
+    if (!response.succeeded()) pipeline.descriptionFailed(requests[i].address, response);
+    texts.push_back(response.succeeded() ? bytesToText(response.body) : Text());
+  }
+  return texts;
 }
 
-Text postedDescriptionText(ItemPipeline& pipeline, const Text& address, const Text& query) {
-  WebRequestOptions options;
-  options.method = HttpMethod::post;
-  options.postText = query;
-  return answerText(pipeline, address, [&address, &options] { return webResponse(address, options); });
+Text descriptionText(ItemPipeline& pipeline, const DescriptionRequest& request) {
+  return descriptionTexts(pipeline, {request}).front();
 }
 
 void showPreviewOf(ItemPipeline& pipeline, std::string_view address) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "pipeline/item_pipeline.h"
 #include "pipeline/responsive.h"
@@ -46,14 +48,21 @@ Text orAlternate(ItemPipeline& pipeline, PageField field, std::string_view text,
 void orAlternates(ItemPipeline& pipeline, PageField field, std::string_view text, TextList& list,
                   const std::function<bool(const TextList&)>& plausible);
 
-// What a description service answers to a GET, or to a POST of the query,
-// as a text, fetched while the window keeps answering. The first one starts
-// the pictures the record names so far, so an analyser collects the main
-// and variant pictures before it asks a description service. Only an answer that
-// came whole with success is read: a failed one gives nothing, and the
-// pipeline counts it as failed with its reason.
-Text descriptionText(ItemPipeline& pipeline, const Text& address);
-Text postedDescriptionText(ItemPipeline& pipeline, const Text& address, const Text& query);
+// A request to a description service: a GET, or a POST of the query.
+struct DescriptionRequest {
+  Text address{};
+  std::optional<Text> postQuery{};
+};
+
+// What each description service answers, as a text, the services all asked
+// at once while the window keeps answering. The first ask starts the
+// pictures the record names so far, so an analyser collects the main and
+// variant pictures before it asks a description service. Only an answer
+// that came whole with success is read: a failed one gives nothing, and the
+// pipeline counts it as failed with its reason, in the order asked.
+std::vector<Text> descriptionTexts(ItemPipeline& pipeline, const std::vector<DescriptionRequest>& requests);
+// The same for one service.
+Text descriptionText(ItemPipeline& pipeline, const DescriptionRequest& request);
 
 // The preview of the item: the fetched bytes, shown once they have come
 // while the analysis goes on, or nothing when there is no address. A

@@ -22,7 +22,7 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   Text query = textBetween(page, joinText({listAddress, "?"}), "',");
   TextList& images = pipeline.task().detailImageUrls;
   if (!query.empty()) {
-    Text list = postedDescriptionText(pipeline, joinText({"http://", listAddress}), query);
+    Text list = descriptionText(pipeline, {joinText({"http://", listAddress}), query});
     collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", images);
   }
   if (images.count() > 0) return;
@@ -31,7 +31,7 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   // only a page saved from the browser holds.
   Text fetched;
   std::string_view description = page;
-  if (!descriptionAddress.empty()) description = fetched = descriptionText(pipeline, withScheme(descriptionAddress));
+  if (!descriptionAddress.empty()) description = fetched = descriptionText(pipeline, {withScheme(descriptionAddress)});
   orAlternates(pipeline, PageField::descriptionImages, description, images, plausibleAddresses);
   dropSpacers(images);
 }

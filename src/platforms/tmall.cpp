@@ -20,20 +20,30 @@ Text sellingPassage(std::string_view page) {
   return rightText(passage, textLength(passage) - 8);
 }
 
-// The description page holds the description's image tags.
-void collectDescriptionImages(ItemPipeline& pipeline, const Text& descriptionAddress) {
-  Text description = descriptionText(pipeline, withScheme(descriptionAddress));
-  collectResponsively(pipeline, description, "src=\"", "\"", pipeline.task().detailImageUrls);
-}
-
-// The custom area answers a POST of its query with escaped HTML, in which the
-// lazily loaded images stand between lazyload=\" and \".
-void collectCustomAreaImages(ItemPipeline& pipeline, const Text& customAreaAddress) {
+// The custom area answers a POST of its query.
+DescriptionRequest customAreaRequest(const Text& customAreaAddress) {
   int q = findText(customAreaAddress, "?");
   Text base = withScheme(leftText(customAreaAddress, q - 1));
   Text query = rightText(customAreaAddress, textLength(customAreaAddress) - q);
-  Text data = postedDescriptionText(pipeline, base, query);
-  collectResponsively(pipeline, data, "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
+  return {base, query};
+}
+
+// The description page holds the description's image tags; the custom area
+// answers with escaped HTML, in which the lazily loaded images stand between
+// lazyload=\" and \". A page that names no service has nothing to fetch;
+// both are asked at once.
+void collectServiceImages(ItemPipeline& pipeline, const Text& descriptionAddress, const Text& customAreaAddress) {
+  std::vector<DescriptionRequest> requests;
+  if (!descriptionAddress.empty()) requests.push_back({withScheme(descriptionAddress)});
+  if (!customAreaAddress.empty()) requests.push_back(customAreaRequest(customAreaAddress));
+  std::vector<Text> answers = descriptionTexts(pipeline, requests);
+  std::size_t next = 0;
+  if (!descriptionAddress.empty()) {
+    collectResponsively(pipeline, answers[next++], "src=\"", "\"", pipeline.task().detailImageUrls);
+  }
+  if (!customAreaAddress.empty()) {
+    collectResponsively(pipeline, answers[next], "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
+  }
 }
 
 void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Text& page) {
@@ -69,9 +79,7 @@ void analyzeTmallItem(ItemPipeline& pipeline, const Text& itemAddress, const Tex
                   textBetween(page, "{\"api\":{\"descUrl\":\"", "\",\"fetchDcUrl"), plausibleAddress);
   Text customAreaAddress = orAlternate(pipeline, PageField::customAreaAddress, page,
                                        textBetween(page, "\"fetchDcUrl\":\"", "\",\"http"), plausibleAddress);
-  // A page that names no service has no description to fetch.
-  if (!descriptionAddress.empty()) collectDescriptionImages(pipeline, descriptionAddress);
-  if (!customAreaAddress.empty()) collectCustomAreaImages(pipeline, customAreaAddress);
+  collectServiceImages(pipeline, descriptionAddress, customAreaAddress);
   // Today's page names no service: its scripts load the description, which
   // only a page saved from the browser holds.
   if (task.detailImageUrls.count() == 0) {

@@ -85,7 +85,7 @@ testing::TestAuthority& pictureAuthority() {
 
 int http2PicturePort() {
   static const fs::path documents = [] {
-    const fs::path folder = outputFolder() / "h2";
+    fs::path folder = outputFolder() / "h2";
     fs::create_directories(folder / "sample");
     for (const std::vector<std::string>& pictures : sample::largeOffer().pictures) {
       for (const std::string& picture : pictures) {

@@ -29,7 +29,7 @@ EOF
     apt-get "${options[@]}" download -qq "libcurl4=$newer_curl_version" "curl=$newer_curl_version")
   local package
   for package in "$newer_curl_folder"/*.deb; do dpkg-deb -x "$package" "$newer_curl_folder/root"; done
-  LD_LIBRARY_PATH=$newer_curl_libraries "$newer_curl_tool" --version | grep -q '^curl 8\.14\.1 .*nghttp2' ||
+  [[ "$(LD_LIBRARY_PATH=$newer_curl_libraries "$newer_curl_tool" --version)" == "curl 8.14.1 "*nghttp2* ]] ||
     { echo "the unpacked curl is not 8.14.1 with HTTP/2" >&2; return 1; }
   echo "$newer_curl_version" >"$newer_curl_folder/unpacked"
 }

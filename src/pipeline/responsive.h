@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <future>
 #include <system_error>
 #include <type_traits>

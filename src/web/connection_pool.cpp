@@ -136,8 +136,8 @@ class ConnectionPool {
     while (!waiting_.empty()) {
       std::unique_ptr<PooledFetch> fetch = std::move(waiting_.front());
       waiting_.pop_front();
-      Origin& origin = origins_[fetch->transfer->origin()];
-      if (origin.running < origin.transfersAtOnce()) {
+      auto origin = origins_.find(fetch->transfer->origin());
+      if (origin == origins_.end() || origin->second.running < origin->second.transfersAtOnce()) {
         startHop(std::move(fetch));
       } else {
         stillWaiting.push_back(std::move(fetch));

@@ -126,7 +126,6 @@ std::optional<Text> ItemPipeline::itemPage(const Text& itemAddress, const std::o
     bool gone = response.status == 404 || response.status == 410;
     verdict = gone ? PageVerdict::gone : PageVerdict::notFetched;
   }
-  verdict_ = verdict;
   if (verdict == PageVerdict::item) return page;
   Text reason = response.failure.empty() ? verdictReason(verdict) : response.failure;
   Text cameFrom = response.finalAddress.empty() ? itemAddress : response.finalAddress;

@@ -84,8 +84,6 @@ class ItemPipeline {
   // and why: a failed file of the detail box, when that box is ticked.
   void descriptionFailed(const Text& address, const FetchResponse& response);
 
-  // What the page of the item dispatched last turned out to be.
-  PageVerdict verdict() const { return verdict_; }
   // The row of the item dispatched last, once its analysis has added it.
   int currentRow() const { return currentRow_; }
 
@@ -148,7 +146,6 @@ class ItemPipeline {
   PageFetch fetchPage_;
   const Platform* dispatchedPlatform_ = nullptr;
   Text dispatchedAddress_;
-  PageVerdict verdict_ = PageVerdict::item;
   ItemTask task_;
   PageData pageData_;                           // while an analyser runs
   std::vector<FailedFile> failedDescriptions_;  // of the item being analysed

@@ -39,7 +39,7 @@ constexpr int kIdleWaitMs = 60 * 1000;
 
 struct PooledFetch {
   web_detail::EasyHandle handle;
-  std::string origin;                              // of the hop that runs
+  std::string origin;                              // of the hop that waits or runs
   std::unique_ptr<web_detail::Transfer> transfer;  // on the handle, so it goes first
   std::promise<FetchResponse> response;
 };
@@ -126,7 +126,10 @@ class ConnectionPool {
 
   void takeHandedOver() {
     std::lock_guard lock(lock_);
-    for (std::unique_ptr<PooledFetch>& fetch : handedOver_) waiting_.push_back(std::move(fetch));
+    for (std::unique_ptr<PooledFetch>& fetch : handedOver_) {
+      fetch->origin = fetch->transfer->origin();
+      waiting_.push_back(std::move(fetch));
+    }
     handedOver_.clear();
   }
 
@@ -136,7 +139,7 @@ class ConnectionPool {
     while (!waiting_.empty()) {
       std::unique_ptr<PooledFetch> fetch = std::move(waiting_.front());
       waiting_.pop_front();
-      auto origin = origins_.find(fetch->transfer->origin());
+      auto origin = origins_.find(fetch->origin);
       if (origin == origins_.end() || origin->second.running < origin->second.transfersAtOnce()) {
         startHop(std::move(fetch));
       } else {
@@ -153,7 +156,6 @@ class ConnectionPool {
     if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
       return fail(*fetch, "no room in the connection pool");
     }
-    fetch->origin = fetch->transfer->origin();
     ++origins_[fetch->origin].running;
     running_.emplace(handle, std::move(fetch));
   }
@@ -224,7 +226,10 @@ class ConnectionPool {
   void endHop(std::unique_ptr<PooledFetch> fetch, CURLcode result) {
     switch (fetch->transfer->endHop(result)) {
       // Ahead of the others, for the room its new origin has.
-      case web_detail::Transfer::HopEnd::redirected: waiting_.push_front(std::move(fetch)); break;
+      case web_detail::Transfer::HopEnd::redirected:
+        fetch->origin = fetch->transfer->origin();
+        waiting_.push_front(std::move(fetch));
+        break;
       case web_detail::Transfer::HopEnd::finished: answer(*fetch, true); break;
       case web_detail::Transfer::HopEnd::failed: answer(*fetch, false); break;
     }

@@ -7,7 +7,12 @@
 # waits until they have ended, so that the next script's wine starts afresh.
 # Every wine run has a time limit: a program that hangs ends the script with
 # a clear failure instead of holding CI.
-export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all
+# What a program installs stays in the prefix: wine makes no menu entries,
+# icons or file types of the Linux desktop from it (winemenubuilder), and the
+# user's folders are folders of the prefix's own (below) rather than links
+# into the Linux home.
+# A script that needs a prefix of its own names it in wine_prefix.
+export WINEPREFIX=${wine_prefix:-$PWD/build/windows/wine} WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 wine=/usr/lib/wine/wine64
 mkdir -p "$WINEPREFIX"
 
@@ -37,6 +42,9 @@ if ! timeout 300 "$wine" wineboot --init >/dev/null 2>&1; then
   echo "wine could not set up its prefix $WINEPREFIX" >&2
   exit 1
 fi
+for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+  [ ! -L "$folder" ] || { rm "$folder" && mkdir "$folder"; }
+done
 # Chinese in the system's own fonts, as a Chinese Windows links them to a
 # Chinese face; here the Noto CJK fonts stand in.
 for face in Tahoma "Segoe UI" "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do

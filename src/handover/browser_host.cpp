@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -118,9 +119,16 @@ std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTa
 }
 
 std::error_code registerBrowserHost() {
-  std::string host = os::utf8Of(os::programBeside("ganvor-host"));
-  return os::registerNativeMessagingHost("com.ganvor.host", manifestFor(kChromiumHostManifest, host),
-                                         manifestFor(kFirefoxHostManifest, host));
+  std::filesystem::path host = os::programBeside("ganvor-host");
+  // Setup puts its manifests beside the programs and names them to the
+  // browsers of every user it installs for, and its uninstaller takes them
+  // away again; a copy it installed writes none of its own, which the
+  // uninstaller could not find in the other users' folders.
+  std::error_code error;
+  if (std::filesystem::exists(host.parent_path() / kSetupChromiumManifest, error)) return {};
+  std::string hostPath = os::utf8Of(host);
+  return os::registerNativeMessagingHost("com.ganvor.host", manifestFor(kChromiumHostManifest, hostPath),
+                                         manifestFor(kFirefoxHostManifest, hostPath));
 }
 
 }  // namespace ganvor

@@ -53,8 +53,13 @@ std::string answerBrowserMessage(const BrowserMessage& message, const PlatformTa
                                  const std::function<HandOverResult(const HandedPage&)>& handOver,
                                  std::size_t largestPage = kLargestHandedPage);
 
+// The Chromium family's manifest that the Windows setup puts beside the
+// programs (its script names the same file).
+inline constexpr std::string_view kSetupChromiumManifest = "com.ganvor.host.chromium.json";
+
 // Names the host beside the running program to the user's browsers, where
-// that is the program's to do (on Windows; on Linux the package does it).
+// that is the program's to do: on Windows, unless setup installed the
+// program and named the host itself; on Linux the package does it.
 std::error_code registerBrowserHost();
 
 }  // namespace ganvor

@@ -5,6 +5,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <fstream>
+
 #include "os/file_system.h"
 #include "os/process.h"
 #endif
@@ -153,18 +155,33 @@ TEST(BrowserHost, StartsTheWindowProgramWhenNoneRuns) {
 
 #ifdef _WIN32
 // Each browser's key names a manifest that names the host beside the program
-// and our extension alone.
-TEST(BrowserHost, IsNamedToTheUsersBrowsers) {
+// and our extension alone; a copy that setup installed, with setup's
+// manifest beside it, names nothing itself.
+TEST(BrowserHost, IsNamedToTheUsersBrowsersUnlessSetupDid) {
+  const std::vector<std::pair<std::wstring, std::string>> browsers = {{L"Software\\Google\\Chrome", "allowed_origins"},
+                                                                      {L"Software\\Chromium", "allowed_origins"},
+                                                                      {L"Software\\Microsoft\\Edge", "allowed_origins"},
+                                                                      {L"Software\\Mozilla", "allowed_extensions"}};
+  auto keyOf = [](const std::wstring& browser) { return browser + L"\\NativeMessagingHosts\\com.ganvor.host"; };
+  for (const auto& [browser, allowed] : browsers) RegDeleteTreeW(HKEY_CURRENT_USER, keyOf(browser).c_str());
+  struct SetupManifest {
+    std::filesystem::path file = os::programBeside("ganvor-host").parent_path() / kSetupChromiumManifest;
+    SetupManifest() { std::ofstream(file) << "{}"; }
+    ~SetupManifest() { std::filesystem::remove(file); }
+  };
+  {
+    SetupManifest setup;
+    EXPECT_FALSE(registerBrowserHost());
+    for (const auto& [browser, allowed] : browsers) {
+      HKEY key = nullptr;
+      EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, keyOf(browser).c_str(), 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    }
+  }
   ASSERT_FALSE(registerBrowserHost());
-  for (const auto& [key, allowed] :
-       std::vector<std::pair<std::wstring, std::string>>{{L"Software\\Google\\Chrome", "allowed_origins"},
-                                                         {L"Software\\Chromium", "allowed_origins"},
-                                                         {L"Software\\Microsoft\\Edge", "allowed_origins"},
-                                                         {L"Software\\Mozilla", "allowed_extensions"}}) {
-    std::wstring name = key + L"\\NativeMessagingHosts\\com.ganvor.host";
+  for (const auto& [browser, allowed] : browsers) {
     wchar_t file[MAX_PATH] = {};
     DWORD size = sizeof file;
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, name.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, file, &size),
+    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, keyOf(browser).c_str(), nullptr, RRF_RT_REG_SZ, nullptr, file, &size),
               ERROR_SUCCESS);
     std::optional<std::string> text = os::readFile(std::filesystem::path(file));
     ASSERT_TRUE(text.has_value());

@@ -1,10 +1,12 @@
 ; ganvor's setup for 64-bit Windows, built by scripts/windows with Debian's
 ; NSIS:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0 -DPROGRAMS=FOLDER -DICON=FILE
-;            -DMANIFESTS=FOLDER -DEXTENSIONS=FOLDER -DOUTFILE=FILE ganvor-setup.nsi
-; PROGRAMS holds ganvor.exe, ganvor-cli.exe and ganvor-host.exe; MANIFESTS
-; the browsers' host manifests in chromium/ and firefox/; EXTENSIONS the
-; browser extension unpacked in chromium/ and firefox/.
+;            -DWELCOME=FILE -DMANIFESTS=FOLDER -DEXTENSIONS=FOLDER
+;            -DOUTFILE=FILE ganvor-setup.nsi
+; PROGRAMS holds ganvor.exe, ganvor-cli.exe and ganvor-host.exe; WELCOME is
+; the picture of the first and last pages (164x314, BMP); MANIFESTS the
+; browsers' host manifests in chromium/ and firefox/; EXTENSIONS the browser
+; extension unpacked in chromium/ and firefox/.
 ;
 ; A seller's double-click installs for that user alone, without
 ; administrator rights, into the user's programs folder; run as
@@ -46,6 +48,7 @@ VIFileVersion "${VERSION}.0.0"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
@@ -81,16 +84,16 @@ LangString kRemoveSettings ${LANG_ENGLISH} "Delete the remembered download folde
 LangString kForAllUsers ${LANG_SIMPCHINESE} "为所有用户安装需要以管理员身份运行安装程序。"
 LangString kForAllUsers ${LANG_ENGLISH} "Installing for all users needs the setup run as administrator."
 
-!macro versionKeys language
-  VIAddVersionKey /LANG=${language} "ProductName" "$(kName)"
+!macro versionKeys language name
+  VIAddVersionKey /LANG=${language} "ProductName" "${name}"
   VIAddVersionKey /LANG=${language} "CompanyName" "${kPublisher}"
-  VIAddVersionKey /LANG=${language} "FileDescription" "$(kName) ${VERSION}"
+  VIAddVersionKey /LANG=${language} "FileDescription" "${name} ${VERSION}"
   VIAddVersionKey /LANG=${language} "FileVersion" "${VERSION}"
   VIAddVersionKey /LANG=${language} "ProductVersion" "${VERSION}"
   VIAddVersionKey /LANG=${language} "LegalCopyright" "2026 Ganvor developers"
 !macroend
-!insertmacro versionKeys ${LANG_SIMPCHINESE}
-!insertmacro versionKeys ${LANG_ENGLISH}
+!insertmacro versionKeys ${LANG_SIMPCHINESE} "${kChineseName}"
+!insertmacro versionKeys ${LANG_ENGLISH} "${kEnglishName}"
 
 ; Each browser's key that names the host's manifest; Firefox's manifest
 ; differs from the Chromium family's.

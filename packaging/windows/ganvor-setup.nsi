@@ -20,6 +20,9 @@ Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
+; A program that runs cannot be replaced: setup asks to retry or stops, and
+; a silent one stops, rather than going on without it.
+AllowSkipFiles off
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -81,6 +84,8 @@ LangString kRemoveDownloads ${LANG_SIMPCHINESE} "删除下载的宝贝图片：�
 LangString kRemoveDownloads ${LANG_ENGLISH} "Delete the downloaded items: the folder"
 LangString kRemoveSettings ${LANG_SIMPCHINESE} "删除记住的下载目录与浏览器登录的选择"
 LangString kRemoveSettings ${LANG_ENGLISH} "Delete the remembered download folder and the browser chosen for the login"
+LangString kStillRunning ${LANG_SIMPCHINESE} "${kChineseName} 正在运行。请关闭它（以及浏览器）后重试。"
+LangString kStillRunning ${LANG_ENGLISH} "${kEnglishName} is running. Close it (and the browser), then retry."
 LangString kForAllUsers ${LANG_SIMPCHINESE} "为所有用户安装需要以管理员身份运行安装程序。"
 LangString kForAllUsers ${LANG_ENGLISH} "Installing for all users needs the setup run as administrator."
 
@@ -234,11 +239,27 @@ Function un.findDownloads
 FunctionEnd
 
 
+; A program that runs cannot be deleted: the seller is asked to end it, and
+; the uninstall stops, with everything in place, when they cannot (at once
+; when silent), so that it can be run again.
+!macro removeProgram program
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\${program}"
+    ${IfNot} ${Errors}
+      ${Break}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(kStillRunning)" /SD IDCANCEL IDCANCEL`
+      Abort "$(kStillRunning)"
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Section "un.$(kProgram)" un.programSection
   SectionIn RO
-  Delete "$INSTDIR\ganvor.exe"
-  Delete "$INSTDIR\ganvor-cli.exe"
-  Delete "$INSTDIR\ganvor-host.exe"
+  !insertmacro removeProgram ganvor.exe
+  !insertmacro removeProgram ganvor-host.exe
+  !insertmacro removeProgram ganvor-cli.exe
   Delete "$INSTDIR\${kChromiumManifest}"
   Delete "$INSTDIR\${kFirefoxManifest}"
   RMDir /r "$INSTDIR\browser-extension"

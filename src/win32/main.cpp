@@ -4,8 +4,9 @@
 // The options are the Linux window program's; a page file, as Explorer hands
 // over a saved page opened with the program, is opened once the window is
 // up, as if dropped on it. The program runs once per user: a second start
-// hands its page files to the first and ends. Each start names the browsers'
-// host beside it to the user's browsers, for the extension's button.
+// hands its page files to the first and ends. Unless setup installed it and
+// named the host itself, each start names the browsers' host beside it to
+// the user's browsers, for the extension's button.
 #include <windows.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "os/detached_thread.h"
 #include "os/file_system.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
@@ -349,9 +350,7 @@ void DownloadBoard::startWorker(std::function<void()> routine) {
     board.reset();
     running->ended();
   };
-  try {
-    std::thread(worker).detach();
-  } catch (const std::system_error&) {
+  if (!os::startDetachedThread(worker)) {
     worker();  // no thread to be had: the files still have to be counted, or the busy state never ends
   }
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "os/detached_thread.h"
 #include "web/plain_get.h"
 
 namespace ganvor {
@@ -81,11 +81,7 @@ class ConnectionPool {
       unusable_ = std::string("the connection pool cannot be set up: ") + curl_multi_strerror(set);
       return;
     }
-    try {
-      std::thread([this] { run(); }).detach();
-    } catch (const std::system_error&) {
-      unusable_ = "no thread to be had for the connection pool";
-    }
+    if (!os::startDetachedThread([this] { run(); })) unusable_ = "no thread to be had for the connection pool";
   }
 
   [[noreturn]] void run() {

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "os/codepage.h"
@@ -18,6 +19,12 @@ struct PageData::Block {
 
 namespace {
 
+// What one block may cost: the text read for it, and the values it holds.
+// A shop's data block is a few hundred kilobytes; one past either bound is
+// not read at all.
+constexpr std::size_t kMaxBlockBytes = std::size_t{32} << 20;
+constexpr std::size_t kMaxBlockValues = std::size_t{4} << 20;
+
 using Steps = std::vector<std::string_view>;
 
 Steps stepsOf(std::string_view path) {
@@ -29,6 +36,79 @@ Steps stepsOf(std::string_view path) {
   }
   return steps;
 }
+
+// Builds the block's tree as the parser reads it. The ordered object looks
+// a key up by walking its earlier keys, so a block of a million keys would
+// take hours through it; here each key is checked against an index of its
+// object's keys while that object is open. A key given twice keeps its
+// first place and its last value, as the ordered object itself keeps it.
+class BlockBuilder : public nlohmann::json_sax<Json> {
+ public:
+  explicit BlockBuilder(Json& root) : root_(root) {}
+
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(number_integer_t value) override { return add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return add(value); }
+  bool number_float(number_float_t value, const string_t&) override { return add(value); }
+  bool string(string_t& value) override { return add(std::move(value)); }
+  bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool key(string_t& name) override {
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  struct Open {
+    Json* node;
+    std::unordered_map<std::string, std::size_t> keys;  // objects only: each key's place
+  };
+
+  // Where the next value goes: the root, the end of the open array, or the
+  // open object's place for the key just read.
+  Json* place() {
+    if (open_.empty()) return &root_;
+    Open& parent = open_.back();
+    if (parent.node->is_array()) {
+      parent.node->get_ref<Json::array_t&>().emplace_back();
+      return &parent.node->back();
+    }
+    // The object's entries as they stand, without its own look-ups.
+    Json::object_t::Container& entries = parent.node->get_ref<Json::object_t&>();
+    auto [known, added] = parent.keys.try_emplace(key_, entries.size());
+    if (added) entries.emplace_back(key_, nullptr);
+    return &entries[known->second].second;
+  }
+
+  bool add(Json value) {
+    if (++values_ > kMaxBlockValues) return false;
+    *place() = std::move(value);
+    return true;
+  }
+
+  bool open(Json container) {
+    if (++values_ > kMaxBlockValues) return false;
+    Json* node = place();
+    *node = std::move(container);
+    open_.push_back({node, {}});
+    return true;
+  }
+
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Open> open_;
+  string_t key_;
+  std::size_t values_ = 0;
+};
 
 // The part under the root of the value that follows the block's opening in
 // the script that names it, parsed up to its own end, whatever the script
@@ -42,11 +122,12 @@ std::optional<Json> readBlock(std::string_view page, const DataBlock& where) {
   std::string_view script = page.substr(scriptStart, scriptEnd - scriptStart);
   std::size_t value = script.find(where.value);
   if (value == std::string_view::npos) return std::nullopt;
-  std::istringstream utf8(os::localToUtf8(script.substr(value + where.value.size())));
   Json data;
   try {
-    utf8 >> data;
-  } catch (const Json::exception&) {
+    std::string utf8 = os::localToUtf8(script.substr(value + where.value.size(), kMaxBlockBytes));
+    BlockBuilder builder(data);
+    if (!Json::sax_parse(utf8, &builder, Json::input_format_t::json, false)) return std::nullopt;
+  } catch (const std::exception&) {  // out of memory, as a block that does not parse
     return std::nullopt;
   }
   for (std::string_view key : stepsOf(where.root)) {

@@ -71,6 +71,19 @@ TEST(PageData, PathsReachTheValuesInThePagesOrder) {
 }
 
 // A block that is missing, cut or not JSON gives nothing, and nothing breaks.
+// A block of many keys costs what its size says, keeps the page's order,
+// and a key given twice keeps its first place and its last value.
+TEST(PageData, ABlockOfManyKeysIsReadWholeInItsOrder) {
+  constexpr int kKeys = 200000;
+  std::string state = R"({"res": {"skus": {"k0": "first")";
+  for (int k = 1; k < kKeys; ++k) state += ",\"k" + std::to_string(k) + "\": \"v" + std::to_string(k) + "\"";
+  state += R"(, "k0": "again"}, "item": {"title": "杯"}}})";
+  const Text page = pageWith(state);
+  EXPECT_EQ(valuesAt(page, {.path = "res/skus/k0"}), Values{"again"});
+  EXPECT_EQ(valuesAt(page, {.path = "res/skus/k199999"}), Values{"v199999"});
+  EXPECT_EQ(valuesAt(page, {.path = "**/title"}), Values{"杯"});
+}
+
 TEST(PageData, ABlockThatDoesNotParseGivesNothing) {
   const std::string pages[] = {
       "<html><p>no state at all</p></html>",

@@ -79,8 +79,8 @@ bool isDerivedSize(std::string_view part) {
 }
 
 Text fetchedAddress(FetchRule rule, const Text& address) {
-  bool prefixed = rule == FetchRule::withHttpPrefix || (rule == FetchRule::fixUp && leftText(address, 4) != "http");
-  return prefixed ? joinText({"http:", address}) : address;
+  bool prefixed = rule == FetchRule::withHttpsPrefix || (rule == FetchRule::fixUp && leftText(address, 4) != "http");
+  return prefixed ? joinText({"https:", address}) : address;
 }
 
 // The name before the extension. An attribute image without a name of its

@@ -221,18 +221,22 @@ DownloadBoard::EarlyFetches DownloadBoard::takeEarlyFetches(const DownloadJob& j
   return early;
 }
 
+// A fetch reads the stop flag until it ends, so a worker of their own, which
+// holds the board, waits for those no worker took; each gives back its body
+// and its share of the budget for bodies fetched ahead as it ends.
 void DownloadBoard::dropEarlyFetches() {
-  for (auto& [address, fetch] : earlyFetches_) untakenFetches_.push_back(std::move(fetch));
+  if (earlyFetches_.empty()) return;
+  auto untaken = std::make_shared<EarlyFetches>();
+  for (auto& [address, fetch] : earlyFetches_) untaken->push_back(std::move(fetch));
   earlyFetches_.clear();
-  std::erase_if(untakenFetches_, [](const std::future<FetchResponse>& fetch) {
-    return fetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  startWorker([untaken] {
+    for (std::future<FetchResponse>& fetch : *untaken) fetch.get();
   });
 }
 
 DownloadBoard::~DownloadBoard() {
   stopping_ = true;
   for (auto& [address, fetch] : earlyFetches_) fetch.wait();
-  for (std::future<FetchResponse>& fetch : untakenFetches_) fetch.wait();
 }
 
 void DownloadBoard::failItem(int row, std::string_view rowText, FailedFile page) {

@@ -163,7 +163,7 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   void startWorker(std::function<void()> routine);
   // The early fetches of the job's files, taken from those not yet taken.
   EarlyFetches takeEarlyFetches(const DownloadJob& job);
-  // Those no worker took are only waited for from here on.
+  // Those no worker took are let go of as each ends.
   void dropEarlyFetches();
   void runJob(ItemProgress& item, const DownloadJob& job, EarlyFetches early);
   std::error_code prepareFolder(ItemProgress& item, const DownloadJob& job);
@@ -183,10 +183,8 @@ class DownloadBoard : public std::enable_shared_from_this<DownloadBoard> {
   std::mutex folderLock_;  // creating the item folder and preparing sub-folders
 
   // The user-interface thread's: early fetches not yet handed to a worker, by
-  // address. A fetch reads the stop flag until it ends, so those no worker
-  // took are kept until they have, at the latest until the board goes.
+  // address.
   std::multimap<Text, std::future<FetchResponse>> earlyFetches_;
-  std::vector<std::future<FetchResponse>> untakenFetches_;
 
   std::atomic<bool> stopping_ = false;
   // Shared with the threads apart from the board, so that a thread counts

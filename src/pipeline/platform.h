@@ -119,9 +119,9 @@ enum class ExtensionRule {
 
 // Which address is fetched for a listed one.
 enum class FetchRule {
-  fixUp,           // "http:" in front unless the address starts with "http"
-  asListed,        // the address exactly as listed
-  withHttpPrefix,  // "http:" in front, always
+  fixUp,            // "https:" in front unless the address starts with "http"
+  asListed,         // the address exactly as listed
+  withHttpsPrefix,  // "https:" in front, always
 };
 
 // One picture worker: where it writes, what it reads, and how it names and

@@ -31,7 +31,7 @@ using namespace endpoints;
 bool claimsPinduoduoLink(std::string_view link) { return linkHolds(link, pinduoduoMobileHost); }
 
 ItemLink pinduoduoItemLink(std::string_view link) {
-  return withAddress(identifierWithFallback(link, "_id="), {"http://", pinduoduoMobileHost, "/goods.html?goods_id="});
+  return withAddress(identifierWithFallback(link, "_id="), {"https://", pinduoduoMobileHost, "/goods.html?goods_id="});
 }
 
 // Every picture is saved as ".jpg", whatever its address ends in.

@@ -22,7 +22,7 @@ void collectDescriptionImages(ItemPipeline& pipeline, std::string_view page) {
   Text query = textBetween(page, joinText({listAddress, "?"}), "',");
   TextList& images = pipeline.task().detailImageUrls;
   if (!query.empty()) {
-    Text list = descriptionText(pipeline, {joinText({"http://", listAddress}), query});
+    Text list = descriptionText(pipeline, {joinText({"https://", listAddress}), query});
     collectResponsively(pipeline, list, ",\"TB", "\":{\"w\"", images);
   }
   if (images.count() > 0) return;

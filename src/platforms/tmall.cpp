@@ -1,4 +1,6 @@
 // Tmall, Tmall Supermarket and Tmall Hong Kong items.
+#include <optional>
+
 #include "ganvor/endpoints.h"
 #include "platforms/page_cutting.h"
 #include "platforms/platform_table.h"
@@ -20,12 +22,14 @@ Text sellingPassage(std::string_view page) {
   return rightText(passage, textLength(passage) - 8);
 }
 
-// The custom area answers a POST of its query.
-DescriptionRequest customAreaRequest(const Text& customAreaAddress) {
+// The custom area answers a POST of its query. An address without a query,
+// or with nothing before it, has nothing to post to: no custom area.
+std::optional<DescriptionRequest> customAreaRequest(const Text& customAreaAddress) {
   int q = findText(customAreaAddress, "?");
+  if (q <= 1) return std::nullopt;
   Text base = withScheme(leftText(customAreaAddress, q - 1));
   Text query = rightText(customAreaAddress, textLength(customAreaAddress) - q);
-  return {base, query};
+  return DescriptionRequest{base, query};
 }
 
 // The description page holds the description's image tags; the custom area
@@ -35,13 +39,14 @@ DescriptionRequest customAreaRequest(const Text& customAreaAddress) {
 void collectServiceImages(ItemPipeline& pipeline, const Text& descriptionAddress, const Text& customAreaAddress) {
   std::vector<DescriptionRequest> requests;
   if (!descriptionAddress.empty()) requests.push_back({withScheme(descriptionAddress)});
-  if (!customAreaAddress.empty()) requests.push_back(customAreaRequest(customAreaAddress));
+  std::optional<DescriptionRequest> customArea = customAreaRequest(customAreaAddress);
+  if (customArea) requests.push_back(*customArea);
   std::vector<Text> answers = descriptionTexts(pipeline, requests);
   std::size_t next = 0;
   if (!descriptionAddress.empty()) {
     collectResponsively(pipeline, answers[next++], "src=\"", "\"", pipeline.task().detailImageUrls);
   }
-  if (!customAreaAddress.empty()) {
+  if (customArea) {
     collectResponsively(pipeline, answers[next], "lazyload=\\\"", "\\\"", pipeline.task().customAreaImageUrls);
   }
 }
@@ -108,7 +113,7 @@ ItemLink tmallItemLink(std::string_view link) {
 
 // The custom area's pictures go into the detail folder after the description's.
 const PictureRule kCustomAreaImages{kDetailImagesFolder, &ItemTask::customAreaImageUrls, Naming::customArea,
-                                    ExtensionRule::jpgOrGifExactly, FetchRule::withHttpPrefix};
+                                    ExtensionRule::jpgOrGifExactly, FetchRule::withHttpsPrefix};
 
 // Pages as Tmall served them over the years: saved keywords tags that end
 // in ">, the thumbnails without their wrapper (2017), the address object

@@ -18,7 +18,7 @@ enum class FailureKind {
   timeOut,          // no answer within a time limit, or the transfer stalled
   refused,          // the connection was refused, or reset before the answer was whole
   name,             // the host's name did not resolve
-  certificate,      // the server's certificate was not trusted, or TLS failed
+  certificate,      // the server's certificate could not be verified
   httpStatus,       // the answer's status was not success
   cut,              // the body ended short of its announced length
   tooLarge,         // the body was over its size limit
@@ -49,7 +49,8 @@ struct FetchResponse {
   // The server answered with success, after any redirect, and the whole body arrived.
   bool succeeded() const { return complete && status >= 200 && status <= 299; }
   // The failure may pass, as curl's retry rule has it: a time-out, a refused
-  // or reset connection, a name that did not resolve, or a status of 408,
+  // or reset connection (a broken-off TLS handshake or a reset HTTP/2 stream
+  // among them), a name that did not resolve, or a status of 408,
   // 429, 500, 502, 503 or 504. Never a certificate, an unusable address, a
   // body over its limit or another status.
   bool mayPass() const;

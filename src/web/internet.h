@@ -30,6 +30,9 @@ inline constexpr std::size_t kMaxPictureBytes = std::size_t{32} << 20;
 // gigabyte.
 inline constexpr std::size_t kAheadBodyBudget = std::size_t{16} << 20;
 
+// What the bodies fetched ahead hold of that budget now.
+std::size_t aheadBodyBytesHeld();
+
 struct WebSettings {
   // How long connecting (name lookup included) may take.
   std::chrono::milliseconds connectTimeout{std::chrono::seconds(20)};
@@ -66,7 +69,8 @@ struct WebSettings {
 
   // The seller's browser login, when one was chosen: libcurl's cookie engine
   // sends each cookie by its domain, path, secure and expiry rules, to pages,
-  // services and pictures alike. Only the platforms' own cookies are here.
+  // services and pictures alike, over https only. Only the platforms' own
+  // cookies are here.
   std::shared_ptr<const std::vector<Cookie>> loginCookies;
 
   // Tests, the demo and the benchmarks only: "HOST:PORT:HOST2:PORT2" entries
@@ -81,7 +85,8 @@ void configureWeb(WebSettings settings);
 
 WebSettings webSettings();
 
-// Whether the seller's login has a cookie for the address's host.
+// Whether the seller's login goes with a request for the address: it is an
+// https address, and the login has a cookie for its host.
 bool loginCookiesGoTo(std::string_view address);
 
 // The address's host as libcurl reads it, lower-cased; empty when libcurl

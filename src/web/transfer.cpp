@@ -106,6 +106,8 @@ void configureWeb(WebSettings settings) {
   session.settings = std::move(settings);
 }
 
+std::size_t aheadBodyBytesHeld() { return aheadBodyBytes.load(); }
+
 WebSettings webSettings() {
   SessionSettings& session = sessionSettings();
   std::lock_guard<std::mutex> guard(session.lock);
@@ -116,7 +118,7 @@ bool loginCookiesGoTo(std::string_view address) {
   std::shared_ptr<const std::vector<Cookie>> cookies = webSettings().loginCookies;
   if (!cookies || cookies->empty()) return false;
   std::string host = addressHost(address);
-  return !host.empty() && anyCookieGoesTo(*cookies, host);
+  return !host.empty() && address.starts_with("https:") && anyCookieGoesTo(*cookies, host);
 }
 
 std::string addressHost(std::string_view address) {
@@ -208,13 +210,30 @@ bool Transfer::setRequestTarget() {
 
 // The cookie engine, which the first cookie given turns on, keeps what it
 // holds across a handle's transfers, the cookies a server set included:
-// each transfer starts from the login alone.
+// each transfer starts from the login alone. The login goes over https only,
+// whatever its cookies' secure flags say: a transfer that starts over plain
+// http has none, and one redirected to plain http drops it, never to take it
+// up again.
 void Transfer::loadLoginCookies() {
   curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
-  if (!loginCookies_) return;
+  if (!loginCookies_ || !overHttps()) return;
   for (const Cookie& cookie : *loginCookies_) {
     curl_easy_setopt(handle_, CURLOPT_COOKIELIST, cookieFileLine(cookie).c_str());
   }
+}
+
+void Transfer::dropLoginCookiesOverPlainHttp() {
+  if (!loginCookies_ || overHttps()) return;
+  curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
+  loginCookies_.reset();
+}
+
+bool Transfer::overHttps() const {
+  char* scheme = nullptr;
+  if (url_ == nullptr || curl_url_get(url_, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+  bool secure = std::string_view(scheme) == "https";
+  curl_free(scheme);
+  return secure;
 }
 
 void Transfer::setTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall) {
@@ -245,6 +264,8 @@ bool Transfer::beginHop() {
     failureKind_ = FailureKind::none;
     bodyCut_ = false;
     deferred_ = false;
+  } else {
+    dropLoginCookiesOverPlainHttp();
   }
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
   if (left.count() <= 0) return fail(timeLimitReached(), FailureKind::timeOut);
@@ -320,28 +341,39 @@ std::string Transfer::describe(CURLcode code) const {
   return errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
 }
 
-FailureKind Transfer::kindOf(CURLcode code) const {
-  if (deferred_) return FailureKind::deferred;
-  if (bodyCut_) return FailureKind::tooLarge;
+FailureKind failureKindOf(CURLcode code) {
   switch (code) {
     case CURLE_ABORTED_BY_CALLBACK: return FailureKind::stopped;
     case CURLE_PARTIAL_FILE: return FailureKind::cut;
     case CURLE_OPERATION_TIMEDOUT: return FailureKind::timeOut;
     case CURLE_COULDNT_RESOLVE_HOST: return FailureKind::name;
+    // A handshake the peer broke off and a stream it reset are as a reset
+    // connection: with many streams on one connection, one reset would
+    // otherwise fail all of them for good.
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: return FailureKind::refused;
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_GOT_NOTHING:
     case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return FailureKind::refused;
+    // Only a certificate that could not be verified, which asking again will not change.
+    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR: return FailureKind::certificate;
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return FailureKind::certificate;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT: return FailureKind::unusableAddress;
     default: return FailureKind::other;
   }
+}
+
+FailureKind Transfer::kindOf(CURLcode code) const {
+  if (deferred_) return FailureKind::deferred;
+  if (bodyCut_) return FailureKind::tooLarge;
+  return failureKindOf(code);
 }
 
 // Retry-After gives seconds or a date; a date already past asks for no wait.

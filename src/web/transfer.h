@@ -26,6 +26,9 @@ struct BudgetShare;
 // A new handle of the session; empty when libcurl cannot make one.
 EasyHandle newEasyHandle();
 
+// The kind of failure libcurl's result stands for.
+FailureKind failureKindOf(CURLcode code);
+
 class Transfer {
  public:
   // Works on `handle`, which must outlive the transfer; its earlier options are reset.
@@ -86,6 +89,8 @@ class Transfer {
  private:
   bool setRequestTarget();
   void loadLoginCookies();
+  void dropLoginCookiesOverPlainHttp();
+  bool overHttps() const;
   bool redirect(std::string_view location);
   bool fail(std::string reason, FailureKind kind);
   HopEnd failedHop(std::string reason, FailureKind kind);

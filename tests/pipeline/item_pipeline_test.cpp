@@ -17,8 +17,10 @@
 #include "os/codepage.h"
 #include "os/file_system.h"
 #include "platforms/platform_table.h"
+#include "support/delaying_relay.h"
 #include "support/folder_tree.h"
 #include "support/recording_window.h"
+#include "support/test_authority.h"
 #include "support/test_server.h"
 #include "text/conversion.h"
 #include "text/cp936_literal.h"
@@ -115,7 +117,7 @@ TEST_F(PipelineTest, EachPlatformGoesToItsAnalyserWithTheCanonicalAddress) {
       {"Tmall", "https://detail.tmall.hk/hk/item.htm?id=125"},
       {"Taobao", "https://item.taobao.com/item.htm?id=55&ns=1"},
       {"1688", "https://m.1688.com/offer/6123.html"},
-      {"Pinduoduo", "http://mobile.yangkeduo.com/goods.html?goods_id=77"},
+      {"Pinduoduo", "https://mobile.yangkeduo.com/goods.html?goods_id=77"},
   };
   const char* links[] = {
       kTmallLink,
@@ -241,11 +243,37 @@ TEST_F(PipelineTest, AClickWhileAnItemIsAnalysedMeetsTheBusyState) {
   EXPECT_EQ(dispatches.size(), 2u);
 }
 
-// Serves pictures and every way a picture fetch fails.
+// Serves pictures and every way a picture fetch fails, over http on
+// loopback and over https as img.test, where protocol-relative addresses go.
 class DownloadTest : public PipelineTest {
  protected:
+  static void SetUpTestSuite() {
+    authority = new testing::TestAuthority();
+    certificate = authority->issue({"img.test"}, "img");
+  }
+  static void TearDownTestSuite() {
+    delete authority;
+    authority = nullptr;
+  }
+
   DownloadTest() {
-    httplib::Server& routes = server.routes();
+    for (testing::TestServer* each : {&server, &secureServer}) {
+      addRoutes(each->routes());
+      each->start();
+    }
+    host = "127.0.0.1:" + std::to_string(server.port());
+    configureWeb(routedWeb());
+  }
+
+  // The settings that reach img.test, to start a test's own from.
+  WebSettings routedWeb(int port = 0) const {
+    WebSettings settings;
+    settings.connectTo = {"img.test:443:127.0.0.1:" + std::to_string(port > 0 ? port : secureServer.port())};
+    settings.certificateAuthorityFile = authority->certificateFile().string();
+    return settings;
+  }
+
+  void addRoutes(httplib::Server& routes) {
     routes.Get("/missing.jpg", [](const httplib::Request&, httplib::Response& response) {
       response.status = 404;
       response.set_content("<html>not here</html>", "text/html");
@@ -295,31 +323,43 @@ class DownloadTest : public PipelineTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       response.status = 404;
     });
-    server.start();
-    host = "127.0.0.1:" + std::to_string(server.port());
   }
 
   static std::string pictureBytes(const std::string& name) { return "picture " + name; }
+  // The picture over http, or protocol-relative (an empty scheme), as img.test.
   std::string image(std::string_view name, std::string_view scheme = "http:") const {
-    return std::string(scheme) + "//" + host + "/img/" + std::string(name);
+    return std::string(scheme) + "//" + (scheme.empty() ? "img.test" : host) + "/img/" + std::string(name);
   }
   fs::path itemFolder(std::string_view title) const { return downloadDirectory() / os::utf8Path(title); }
 
-  ~DownloadTest() override { stopping = true; }
+  ~DownloadTest() override {
+    stopping = true;
+    configureWeb(WebSettings{});
+  }
 
-  // How often the server was asked for the path.
+  // How often the servers were asked for the path.
   std::size_t requestsFor(const std::string& path) const {
-    std::vector<testing::RecordedRequest> requests = server.requests();
-    return static_cast<std::size_t>(std::ranges::count(requests, path, &testing::RecordedRequest::target));
+    std::size_t count = 0;
+    for (const testing::TestServer* each : {&server, &secureServer}) {
+      std::vector<testing::RecordedRequest> requests = each->requests();
+      count += static_cast<std::size_t>(std::ranges::count(requests, path, &testing::RecordedRequest::target));
+    }
+    return count;
   }
 
   std::atomic<bool> stalled = false;
   std::atomic<bool> stopping = false;
   std::mutex flakyLock;
   std::map<std::string, int> flakyAnswers;
+  static testing::TestAuthority* authority;
+  static testing::ServerCertificate certificate;
   testing::TestServer server;
+  testing::TestServer secureServer{certificate};
   std::string host;
 };
+
+testing::TestAuthority* DownloadTest::authority = nullptr;
+testing::ServerCertificate DownloadTest::certificate;
 
 TEST_F(DownloadTest, TenFilesCountUpToDone) {
   window->ticked = {.mainImages = true};
@@ -415,6 +455,25 @@ TEST_F(DownloadTest, MainAndVariantPicturesStartBeforeTheDescriptionComes) {
   EXPECT_EQ(statusTexts().back(), kDone);
 }
 
+// A picture fetched early for a box unticked meanwhile is let go of once it
+// has come: the item's end leaves nothing of it in the budget for bodies
+// fetched ahead.
+TEST_F(DownloadTest, EarlyPicturesNobodyTookGiveBackTheirBudget) {
+  window->ticked = {.mainImages = true, .attributeImages = true};
+  filled.title = "未取"_cp936;
+  filled.mainImageUrls = {"http://" + host + "/slow/m1.jpg"};  // the untaken one comes while the item downloads
+  filled.attributeImageUrls = {image("a1.jpg")};
+  duringAnalysis = [&] {
+    pipeline.startPicturesEarly();
+    window->ticked.attributeImages = false;
+  };
+  download(kTmallLink);
+
+  EXPECT_EQ(requestsFor("/img/a1.jpg"), 1u);
+  EXPECT_EQ(aheadBodyBytesHeld(), 0u);
+  EXPECT_EQ(treeOf(itemFolder("未取")), (std::vector<std::string>{".ganvor-item", "主图/", "主图/1.jpg"}));
+}
+
 // Pictures are fetched several at a time but written in the page's order, so
 // of two with the same name the later one stays, even when the earlier one
 // arrives last.
@@ -435,7 +494,7 @@ TEST_F(DownloadTest, OfTwoPicturesWithOneNameTheLaterStaysHoweverTheyArrive) {
 // comes on a retry counts as any other, and a 404 is asked for once. A
 // picture that waited its whole retry time for an answer is not asked again.
 TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
-  WebSettings quickRetries;
+  WebSettings quickRetries = routedWeb();
   quickRetries.firstRetryPause = std::chrono::milliseconds(10);
   quickRetries.stallTimeout = std::chrono::seconds(1);
   quickRetries.retryTime = std::chrono::seconds(1);
@@ -459,6 +518,23 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
   EXPECT_EQ(failed[1].reason, "HTTP 503");
   EXPECT_TRUE(failed[2].reason.starts_with("Operation too slow")) << failed[2].reason;
   EXPECT_EQ(window->rowStatus(0), "下载结束：共4个文件，3个失败"_cp936);
+}
+
+// A TLS handshake that the peer broke off is asked again, like a reset
+// connection, and the picture comes on its retry.
+TEST_F(DownloadTest, APictureWhoseHandshakeWasResetComesOnItsRetry) {
+  testing::DelayingRelay resetting(secureServer.port(), {.resetConnections = 1});
+  WebSettings settings = routedWeb(resetting.port());
+  settings.firstRetryPause = std::chrono::milliseconds(10);
+  configureWeb(settings);
+  window->ticked = {.mainImages = true};
+  filled.title = "重握"_cp936;
+  filled.mainImageUrls = {image("r.jpg", "")};
+  download(kTmallLink);
+
+  EXPECT_TRUE(pipeline.failedFiles().empty()) << pipeline.failedFiles().front().reason;
+  EXPECT_EQ(contentOf(itemFolder("重握") / u8"主图" / "1.jpg"), pictureBytes("r.jpg"));
+  EXPECT_EQ(statusTexts().back(), kDone);
 }
 
 // The pictures fetched ahead share one budget: while the first picture is
@@ -485,7 +561,7 @@ TEST_F(DownloadTest, PicturesFetchedAheadShareOneBudget) {
 // one that a later picture of the same name has replaced since; the row
 // counts them down and ends with the item's counts, once.
 TEST_F(DownloadTest, FailedPicturesAreFetchedAgainOnAskingAndOnlyThey) {
-  WebSettings noRetries;
+  WebSettings noRetries = routedWeb();
   noRetries.pictureRetries = 0;
   configureWeb(noRetries);
   window->ticked = {.mainImages = true, .attributeImages = true};
@@ -665,7 +741,7 @@ TEST_F(DownloadTest, ItemsOfOneTitleKeepEachOthersFilesAndAnItemAgainReplacesIts
 TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
   window->ticked = {.mainImages = true, .detailImages = true};
   filled.title = "坏图"_cp936;
-  filled.mainImageUrls = {image("ok.jpg"), "http://" + host + "/missing.jpg", "//" + host + "/empty.jpg",
+  filled.mainImageUrls = {image("ok.jpg"), "http://" + host + "/missing.jpg", "//img.test/empty.jpg",
                           "http://" + host + "/cut.jpg"};
   filled.detailImageUrls = {"http://127.0.0.1:1/refused.jpg", ""};
   download("https://detail.1688.com/offer/77.html");
@@ -685,14 +761,15 @@ TEST_F(DownloadTest, FailedPicturesAreCountedNotWritten) {
     return files;
   };
   const Text mainFolder("主图"_cp936);
-  EXPECT_EQ(failedIn(mainFolder), (std::vector<FailedFile>{
-                                      {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404",
-                                       Category::mainImages, FailureKind::httpStatus},
-                                      {mainFolder, "3.jpg", "http://" + host + "/empty.jpg", "empty body",
-                                       Category::mainImages, FailureKind::other},
-                                      {mainFolder, "4.jpg", "http://" + host + "/cut.jpg",
-                                       "cut after 400 of 1000 bytes", Category::mainImages, FailureKind::cut},
-                                  }));
+  EXPECT_EQ(
+      failedIn(mainFolder),
+      (std::vector<FailedFile>{
+          {mainFolder, "2.jpg", "http://" + host + "/missing.jpg", "HTTP 404", Category::mainImages,
+           FailureKind::httpStatus},
+          {mainFolder, "3.jpg", "https://img.test/empty.jpg", "empty body", Category::mainImages, FailureKind::other},
+          {mainFolder, "4.jpg", "http://" + host + "/cut.jpg", "cut after 400 of 1000 bytes", Category::mainImages,
+           FailureKind::cut},
+      }));
   std::vector<FailedFile> detail = failedIn("详情图"_cp936);
   ASSERT_EQ(detail.size(), 2u);
   EXPECT_EQ(detail[0].name, "1.jpg");

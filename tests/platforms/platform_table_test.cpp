@@ -48,9 +48,9 @@ TEST(RecognizeItemLink, Table) {
        "Taobao"},  // "?id=" is not "&id=": the fallback keeps the later parameters
       {"https://detail.1688.com/offer/6123.html?spm=a", "6123", "https://m.1688.com/offer/6123.html", "1688"},
       {"http://mobile.yangkeduo.com/goods.html?goods_id=77&page_from=1", "77",
-       "http://mobile.yangkeduo.com/goods.html?goods_id=77", "Pinduoduo"},
-      {"http://mobile.yangkeduo.com/goods.html?goods_id=77", "77", "http://mobile.yangkeduo.com/goods.html?goods_id=77",
-       "Pinduoduo"},
+       "https://mobile.yangkeduo.com/goods.html?goods_id=77", "Pinduoduo"},
+      {"http://mobile.yangkeduo.com/goods.html?goods_id=77", "77",
+       "https://mobile.yangkeduo.com/goods.html?goods_id=77", "Pinduoduo"},
       // A later platform overwrites an earlier one; the dispatch takes the first.
       {"https://item.taobao.com/item.htm?x=1&id=9&r=https://detail.tmall.com", "9",
        "https://item.taobao.com/item.htm?id=9", "Tmall"},
@@ -127,10 +127,10 @@ std::vector<std::string> jobsOf(std::string_view platformName, const Categories&
 
 TEST(PlatformTable, EachPlatformStartsItsWorkersInBoxOrder) {
   const Categories all{true, true, true, true};
-  const std::string main("主图/1.jpg <- http://h/m.png"_cp936);
-  const std::string variant("属性图/1.jpg <- http://h/a.jpg"_cp936);
+  const std::string main("主图/1.jpg <- https://h/m.png"_cp936);
+  const std::string variant("属性图/1.jpg <- https://h/a.jpg"_cp936);
   const std::string detail("详情图/1.jpg <- //h/d.png"_cp936);
-  const std::string customArea("详情图/自定义区1.gif <- http://h/c.gif"_cp936);
+  const std::string customArea("详情图/自定义区1.gif <- https://h/c.gif"_cp936);
   const std::string description("详情图/1.png <- https://h/d.png"_cp936);
   const std::string text("/属性文本.txt <- text"_cp936);
   EXPECT_EQ(jobsOf("Tmall", all), (std::vector{main, variant, detail, customArea, text}));
@@ -180,17 +180,17 @@ TEST(PlanPictureJob, NamesAndAddressesOfEachPlatformsPictures) {
   const PictureRule& goodsDetail = platform("Pinduoduo").detailImages.at(0);
   const PictureRule& taobaoDetail = platform("Taobao").detailImages.at(0);
   const FileCase cases[] = {
-      {main, "//h/x.jpg", "1.jpg", "http://h/x.jpg"},
+      {main, "//h/x.jpg", "1.jpg", "https://h/x.jpg"},
       {main, "https://h/x.JPG", "1.JPG", "https://h/x.JPG"},
-      {main, "//h/x.png", "1.jpg", "http://h/x.png"},
-      {main, "//h/x.png_430x430q90.jpg", "1.jpg", "http://h/x.png"},  // the original, not a size of it
-      {main, "HTTP://h/x.jpg", "1.jpg", "http:HTTP://h/x.jpg"},       // the scheme test counts case
-      {main, "//h/x.jpg?s=1", "1.jpg" + testing::kRefusedCharacter + "s=1", "http://h/x.jpg?s=1"},
+      {main, "//h/x.png", "1.jpg", "https://h/x.png"},
+      {main, "//h/x.png_430x430q90.jpg", "1.jpg", "https://h/x.png"},  // the original, not a size of it
+      {main, "HTTP://h/x.jpg", "1.jpg", "https:HTTP://h/x.jpg"},       // the scheme test counts case
+      {main, "//h/x.jpg?s=1", "1.jpg" + testing::kRefusedCharacter + "s=1", "https://h/x.jpg?s=1"},
       {detail, "//h/x.gif", "1.gif", "//h/x.gif"},
       {detail, "http://h/x.GIF", "1.jpg", "http://h/x.GIF"},
       {detail, "http://h/x.png", "1.jpg", "http://h/x.png"},
       {detail, "http://h/x.jpg?v=2", "1.jpg", "http://h/x.jpg?v=2"},
-      {goods, "//h/x.png", "1.jpg", "http://h/x.png"},
+      {goods, "//h/x.png", "1.jpg", "https://h/x.png"},
       {goodsDetail, "https://h/x.gif", "1.jpg", "https://h/x.gif"},
       {taobaoDetail, "1abc.png", "1.png", "https://img.alicdn.com/imgextra/i1/42/TB1abc.png"},
       // The only "." stands in the host name, and the slashes of the rest are no separators in a name.
@@ -214,8 +214,8 @@ TEST(PlanPictureJob, NamesAndAddressesOfEachPlatformsPictures) {
   DownloadJob job = planPictureJob(customArea, custom);
   EXPECT_EQ(job.subFolder, "详情图"_cp936);
   EXPECT_EQ(job.files[0].name, joinText({"自定义区1"_cp936, ".gif"}));
-  EXPECT_EQ(job.files[0].address, "http://h/c.gif");
-  EXPECT_EQ(job.files[1].address, "http:http://h/c.jpg");  // a scheme already there is not looked for
+  EXPECT_EQ(job.files[0].address, "https://h/c.gif");
+  EXPECT_EQ(job.files[1].address, "https:http://h/c.jpg");  // a scheme already there is not looked for
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(PlatformsTest, AFailedDescriptionServiceIsAFailedFile) {
     cases.push_back({"3001-1688", "//desc.alicdn.com/sample/1688/3001.js", failing, "https:" + failing, reason});
   }
   cases.push_back(
-      {"2001-taobao", "itemId=2001&", "itemId=2001404&", "http://hws.alicdn.com/json/item_imgs.htm", "HTTP 404"});
+      {"2001-taobao", "itemId=2001&", "itemId=2001404&", "https://hws.alicdn.com/json/item_imgs.htm", "HTTP 404"});
   window->ticked = {.detailImages = true};
   for (const ServiceCase& c : cases) {
     SCOPED_TRACE(c.caseName + " " + c.failingAs);

@@ -77,6 +77,16 @@ class Pipe {
   bool ended_ = false;
 };
 
+// Closing with a zero linger time sends a reset rather than an orderly end.
+void resetOnFirstBytes(Socket client) {
+  pollfd waiting{client, POLLIN, 0};
+  char buffer[16384];
+  if (pollSockets(&waiting, 1, 5000) > 0) recv(client, buffer, sizeof buffer, 0);
+  linger abrupt{1, 0};
+  setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abrupt), sizeof abrupt);
+  closeSocket(client);
+}
+
 }  // namespace
 
 struct DelayingRelay::Connection {
@@ -120,6 +130,10 @@ void DelayingRelay::acceptConnections() {
     if (pollSockets(&waiting, 1, 50) <= 0) continue;
     Socket client = accept(listener_, nullptr, nullptr);
     if (client == kNoSocket) continue;
+    if (accepted_++ < conditions_.resetConnections) {
+      resetOnFirstBytes(client);
+      continue;
+    }
     Socket server = connectToLoopback(targetPort_);
     if (server == kNoSocket) {
       closeSocket(client);

@@ -19,8 +19,11 @@ namespace ganvor::testing {
 struct NetworkConditions {
   std::chrono::milliseconds roundTrip{0};
   std::size_t bytesPerSecond = 0;  // per connection and direction; 0: no limit
+  // The first this many connections are reset once the client's first bytes
+  // (a TLS handshake's first message) arrive, as by a peer that broke off.
+  int resetConnections = 0;
 
-  bool any() const { return roundTrip.count() > 0 || bytesPerSecond > 0; }
+  bool any() const { return roundTrip.count() > 0 || bytesPerSecond > 0 || resetConnections > 0; }
 };
 
 class DelayingRelay {
@@ -44,6 +47,7 @@ class DelayingRelay {
   NetworkConditions conditions_;
   int port_ = 0;  // before the listener, which sets it
   Socket listener_ = kNoSocket;
+  int accepted_ = 0;  // by the acceptor alone
   std::mutex lock_;
   bool stopping_ = false;
   std::list<std::shared_ptr<Connection>> connections_;

@@ -14,6 +14,7 @@
 #include "web/connection_pool.h"
 #include "web/fault_routes.h"
 #include "web/internet.h"
+#include "web/plain_get.h"
 
 namespace ganvor {
 namespace {
@@ -207,6 +208,41 @@ TEST_F(FetchTest, EachFailureHasAKindThatSaysWhetherItMayPass) {
   FetchResponse stopped = fetchResponse(server.origin() + "/stall", {.cancelled = &cancelled});
   EXPECT_EQ(stopped.kind, FailureKind::stopped);
   EXPECT_FALSE(stopped.mayPass());
+}
+
+// What libcurl's results stand for: a broken-off handshake or a reset
+// HTTP/2 stream may pass like a reset connection; only a certificate that
+// could not be verified is a certificate failure.
+TEST(FailureKinds, FollowLibcurlsResultsAsCurlsRetryRuleHasThem) {
+  struct Case {
+    CURLcode code;
+    FailureKind kind;
+    bool mayPass;
+  };
+  const Case cases[] = {
+      {CURLE_OPERATION_TIMEDOUT, FailureKind::timeOut, true},
+      {CURLE_COULDNT_RESOLVE_HOST, FailureKind::name, true},
+      {CURLE_COULDNT_CONNECT, FailureKind::refused, true},
+      {CURLE_RECV_ERROR, FailureKind::refused, true},
+      {CURLE_GOT_NOTHING, FailureKind::refused, true},
+      {CURLE_SSL_CONNECT_ERROR, FailureKind::refused, true},
+      {CURLE_HTTP2, FailureKind::refused, true},
+      {CURLE_HTTP2_STREAM, FailureKind::refused, true},
+      {CURLE_PEER_FAILED_VERIFICATION, FailureKind::certificate, false},
+      {CURLE_SSL_CACERT_BADFILE, FailureKind::certificate, false},
+      {CURLE_SSL_ISSUER_ERROR, FailureKind::certificate, false},
+      {CURLE_SSL_PINNEDPUBKEYNOTMATCH, FailureKind::certificate, false},
+      {CURLE_PARTIAL_FILE, FailureKind::cut, false},
+      {CURLE_ABORTED_BY_CALLBACK, FailureKind::stopped, false},
+      {CURLE_URL_MALFORMAT, FailureKind::unusableAddress, false},
+      {CURLE_SSL_CIPHER, FailureKind::other, false},
+      {CURLE_WRITE_ERROR, FailureKind::other, false},
+  };
+  for (const Case& c : cases) {
+    FailureKind kind = web_detail::failureKindOf(c.code);
+    EXPECT_EQ(kind, c.kind) << curl_easy_strerror(c.code);
+    EXPECT_EQ(web_detail::failedFetch("", kind).mayPass(), c.mayPass) << curl_easy_strerror(c.code);
+  }
 }
 
 TEST_F(FetchTest, RetryAfterSaysHowLongTheServerAsksToWait) {

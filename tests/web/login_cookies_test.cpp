@@ -20,6 +20,9 @@ class LoginCookiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (TestServer* server : {&plain, &secure}) {
+      server->routes().Get("/to-plain", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("http://item.shop.test/landed");
+      });
       server->routes().Get(".*", [](const httplib::Request&, httplib::Response& response) {
         response.set_header("Set-Cookie", "fromServer=1; Path=/");
         response.set_content("ok", "text/plain");
@@ -28,7 +31,7 @@ class LoginCookiesTest : public ::testing::Test {
     }
     WebSettings settings;
     settings.certificateAuthorityFile = authority.certificateFile().string();
-    for (const char* host : {"item.shop.test", "other.test"}) {
+    for (const char* host : {"item.shop.test", "other.test", "mobile.yangkeduo.com"}) {
       settings.connectTo.push_back(std::string(host) + ":80:127.0.0.1:" + std::to_string(plain.port()));
       settings.connectTo.push_back(std::string(host) + ":443:127.0.0.1:" + std::to_string(secure.port()));
     }
@@ -39,6 +42,7 @@ class LoginCookiesTest : public ::testing::Test {
         {.domain = "shop.test", .name = "hostOnly", .value = "h1"},  // the parent itself only
         {.domain = "shop.test", .includeSubdomains = true, .expires = 1000, .name = "old", .value = "o1"},
         {.domain = "other.test", .includeSubdomains = true, .name = "foreign", .value = "f1"},
+        {.domain = "yangkeduo.com", .includeSubdomains = true, .name = "PDDAccessToken", .value = "p1"},
     });
     configureWeb(settings);
   }
@@ -51,9 +55,11 @@ class LoginCookiesTest : public ::testing::Test {
 
   testing::TestAuthority authority;
   TestServer plain;
-  TestServer secure{authority.issue({"item.shop.test", "other.test"}, "shop")};
+  TestServer secure{authority.issue({"item.shop.test", "other.test", "mobile.yangkeduo.com"}, "shop")};
 };
 
+// Over https only, whatever a cookie's secure flag says: a plain-http
+// request, of a platform's host too, carries no login.
 TEST_F(LoginCookiesTest, EachCookieGoesOnlyWhereItsRulesLetIt) {
   struct Case {
     std::string address;
@@ -61,17 +67,35 @@ TEST_F(LoginCookiesTest, EachCookieGoesOnlyWhereItsRulesLetIt) {
     std::string cookies;
   };
   const Case cases[] = {
-      {"http://item.shop.test/page", plain, "session=s1"},
-      {"http://item.shop.test/item/1", plain, "viewed=v1; session=s1"},
       {"https://item.shop.test/page", secure, "session=s1; token=t1"},
-      {"http://other.test/page", plain, "foreign=f1"},
+      {"https://item.shop.test/item/1", secure, "viewed=v1; session=s1; token=t1"},
+      {"https://other.test/page", secure, "foreign=f1"},
+      {"http://item.shop.test/page", plain, ""},
+      {"http://item.shop.test/item/1", plain, ""},
+      {"http://mobile.yangkeduo.com/goods.html?goods_id=1", plain, ""},
+      {"https://mobile.yangkeduo.com/goods.html?goods_id=1", secure, "PDDAccessToken=p1"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(fetchResponse(c.address).succeeded()) << c.address;
     EXPECT_EQ(lastCookieHeader(c.server), c.cookies) << c.address;
   }
   EXPECT_TRUE(loginCookiesGoTo("https://item.shop.test/item.htm?id=1"));
+  EXPECT_FALSE(loginCookiesGoTo("http://item.shop.test/item.htm?id=1"));
   EXPECT_FALSE(loginCookiesGoTo("https://elsewhere.test/"));
+}
+
+// A redirect from https to plain http leaves the login behind, on every kind
+// of request.
+TEST_F(LoginCookiesTest, ARedirectToPlainHttpDropsTheLogin) {
+  EXPECT_TRUE(fetchResponse("https://item.shop.test/to-plain").succeeded());
+  EXPECT_EQ(secure.requests().back().header("Cookie"), "session=s1; token=t1");
+  EXPECT_EQ(plain.requests().back().target, "/landed");
+  EXPECT_EQ(plain.requests().back().headerCount("Cookie"), 0u);
+  EXPECT_TRUE(fetchInPool("https://item.shop.test/to-plain").get().succeeded());
+  EXPECT_EQ(plain.requests().back().headerCount("Cookie"), 0u);
+  WebExchange exchange;
+  EXPECT_FALSE(webRequest("https://item.shop.test/to-plain", {}, exchange).empty());
+  EXPECT_EQ(plain.requests().back().headerCount("Cookie"), 0u);
 }
 
 // Pages and pictures alike; a handle the pool reuses starts again from the
@@ -81,8 +105,8 @@ TEST_F(LoginCookiesTest, EveryKindOfRequestCarriesTheLoginAndNothingElse) {
     EXPECT_TRUE(fetchInPool("https://item.shop.test/picture.jpg").get().succeeded());
     EXPECT_EQ(lastCookieHeader(secure), "session=s1; token=t1");
   }
-  EXPECT_FALSE(webRequest("http://item.shop.test/request").empty());
-  EXPECT_EQ(lastCookieHeader(plain), "session=s1");
+  EXPECT_FALSE(webRequest("https://item.shop.test/request").empty());
+  EXPECT_EQ(lastCookieHeader(secure), "session=s1; token=t1");
 
   // A request with a jar of its own sends that jar alone, in one header.
   WebExchange exchange;

@@ -160,6 +160,33 @@ TEST_F(PlatformsTest, AFailedDescriptionServiceIsAFailedFile) {
   EXPECT_EQ(shop->requestsFor("/sample/error-page.jpg"), 0u);
 }
 
+// A custom area whose address has no query, or nothing before it, has
+// nothing to post to: it is not asked, nothing fails, and the description
+// comes as ever.
+TEST_F(PlatformsTest, ACustomAreaWithNothingToPostAsksNothing) {
+  const sample::Case& sample = sample::sampleCase("1001-tmall");
+  const std::string named = "//desc.alicdn.com/sample/custom/1001?itemId=1001&sellerId=7";
+  window->ticked = {.detailImages = true};
+  const std::size_t askedBefore = shop->requestsFor("/sample/custom/1001");
+  for (std::string unusable : {"//desc.alicdn.com/sample/custom/1001", "?itemId=1001"}) {
+    SCOPED_TRACE(unusable);
+    std::string page = sample.served.front().page.body;
+    ASSERT_NE(page.find(named), std::string::npos);
+    page.replace(page.find(named), named.size(), unusable);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ItemPipeline item{window, platformTable()};
+    window->link = sample.link;
+    item.openSavedPage(Bytes(page.begin(), page.end()));
+    item.waitForWorkers();
+
+    EXPECT_TRUE(item.failedFiles().empty()) << item.failedFiles().front().reason;
+    EXPECT_EQ(window->rowStatus(static_cast<int>(window->rows.size()) - 1), "下载完成"_cp936);
+    EXPECT_GT(item.progress().of(Category::detailImages).planned, 0);
+  }
+  EXPECT_EQ(shop->requestsFor("/sample/custom/1001"), askedBefore);
+}
+
 // Over a line with a round trip, the item page takes a while to come: the
 // window keeps answering meanwhile, and a click there meets the busy message.
 TEST_F(PlatformsTest, TheWindowAnswersWhileThePageIsOnItsWay) {

@@ -136,6 +136,7 @@ void MainWindow::postRowFailures(int row, const QStringList& failures) {
 
 void MainWindow::makePostedChanges() {
   for (const std::function<void()>& change : postedChanges_.takeAll()) change();
+  if (afterPostedChanges_) afterPostedChanges_();
 }
 
 QMenu* MainWindow::rowMenu(int row) {

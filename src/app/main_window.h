@@ -56,6 +56,9 @@ class MainWindow : public QWidget {
   // user-interface thread, in the order posted.
   void postRowStatus(int row, const QString& status);
   void postRowFailures(int row, const QStringList& failures);
+  // Runs after each round of posted changes, on the user-interface thread:
+  // an item may have ended.
+  void setAfterPostedChanges(std::function<void()> after) { afterPostedChanges_ = std::move(after); }
 
   // A row's menu, which the right button opens: its folder, its failed
   // pictures downloaded again, its link copied. The caller shows or deletes it.
@@ -98,6 +101,7 @@ class MainWindow : public QWidget {
   std::function<void()> recognizeLink_;
   std::function<void(const QByteArray& page)> openSavedPage_;
   frontend::RowActions rowActions_;
+  std::function<void()> afterPostedChanges_;
   std::weak_ptr<QtItemWindow> itemWindow_;
   QLineEdit* linkBox_ = nullptr;
   QLineEdit* directoryBox_ = nullptr;

@@ -69,18 +69,19 @@ void Program::openPageFilesOnceRunning(const QStringList& files) {
 
 void Program::receivePages(std::unique_ptr<PageInbox> inbox) {
   inbox_ = std::move(inbox);
+  mainWindow_->setAfterPostedChanges([this] { openHandedPages(); });
   inbox_->setWake([this] {
     QMetaObject::invokeMethod(
-        mainWindow_.get(),
-        [this] {
-          for (const HandedPage& page : inbox_->take()) {
-            mainWindow_->showNormal();
-            mainWindow_->raise();
-            mainWindow_->activateWindow();
-            openHandedPage(*pipeline_, page);
-          }
-        },
-        Qt::QueuedConnection);
+        mainWindow_.get(), [this] { openHandedPages(); }, Qt::QueuedConnection);
+  });
+}
+
+void Program::openHandedPages() {
+  if (!inbox_) return;  // the program is ending
+  inbox_->openInTurn(*pipeline_, [this] {
+    mainWindow_->showNormal();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
   });
 }
 

@@ -33,11 +33,13 @@ class Program {
   void openPageFilesOnceRunning(const QStringList& files);
 
   // Opens the pages handed to the inbox as if dropped on the window, which
-  // comes forward for each.
+  // comes forward for each; one handed over while an item downloads waits
+  // for its end.
   void receivePages(std::unique_ptr<PageInbox> inbox);
 
  private:
   bool passNoticeCheck();
+  void openHandedPages();
 
   Dialogs& dialogs_;
   std::shared_ptr<QtItemWindow> itemWindow_;

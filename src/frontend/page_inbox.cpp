@@ -7,6 +7,20 @@
 
 namespace ganvor {
 
+namespace {
+
+// Opens a handed page as a dropped one: with the address the browser showed,
+// or, for a page file, the link the page names.
+void openHandedPage(ItemPipeline& pipeline, const HandedPage& page) {
+  if (!page.address.empty()) {
+    pipeline.openPageOf(utf8ToLocal(page.address), page.page);
+  } else {
+    pipeline.openSavedPage(page.page);
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<PageInbox> PageInbox::open(std::error_code& error, std::string_view channel) {
   std::unique_ptr<os::InstanceChannel> listening = os::InstanceChannel::listen(channel, error);
   if (listening == nullptr) return nullptr;
@@ -38,6 +52,25 @@ void PageInbox::wake() {
   if (wake_) wake_();
 }
 
+void PageInbox::openInTurn(ItemPipeline& pipeline, const std::function<void()>& comeForward) {
+  for (HandedPage& page : take()) {
+    if (page.address.empty() && page.page.empty()) {
+      comeForward();  // only the wish to see the window, which need not wait
+    } else {
+      waiting_.push_back(std::move(page));
+    }
+  }
+  if (opening_) return;
+  opening_ = true;
+  while (!waiting_.empty() && pipeline.taskStatus() != TaskStatus::downloading) {
+    HandedPage page = std::move(waiting_.front());
+    waiting_.pop_front();
+    comeForward();
+    openHandedPage(pipeline, page);
+  }
+  opening_ = false;
+}
+
 std::vector<std::string> pageFileArguments(const std::vector<std::string>& arguments) {
   std::vector<std::string> files;
   for (const std::string& argument : arguments) {
@@ -66,14 +99,6 @@ bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view c
     }
   }
   return true;
-}
-
-void openHandedPage(ItemPipeline& pipeline, const HandedPage& page) {
-  if (!page.address.empty()) {
-    pipeline.openPageOf(utf8ToLocal(page.address), page.page);
-  } else if (!page.page.empty()) {
-    pipeline.openSavedPage(page.page);
-  }
 }
 
 }  // namespace ganvor

@@ -33,6 +33,11 @@ class PageInbox {
   void setWake(std::function<void()> wake);
   // The pages handed over so far, in order.
   std::deque<HandedPage> take() { return pages_.takeAll(); }
+  // On the user-interface thread, when woken and whenever an item may have
+  // ended: opens the pages handed over so far in order, each once no item
+  // downloads, after bringing the window forward. A page handed over while
+  // an item downloads waits for its end rather than meet the busy refusal.
+  void openInTurn(ItemPipeline& pipeline, const std::function<void()>& comeForward);
 
  private:
   explicit PageInbox(std::unique_ptr<os::InstanceChannel> channel);
@@ -43,6 +48,8 @@ class PageInbox {
   std::mutex wakeLock_;
   std::function<void()> wake_;  // under wakeLock_
   StatusQueue<HandedPage> pages_{[this] { wake(); }};
+  std::deque<HandedPage> waiting_;  // the user-interface thread's
+  bool opening_ = false;            // a page's analysis runs, which answers the window's events
   std::thread receiver_;
 };
 
@@ -55,10 +62,5 @@ std::vector<Bytes> readPageFiles(const std::vector<std::string>& files);
 // Hands a second start's page files, or only the wish to see the window,
 // to the window program that runs. False when none took them.
 bool handToRunningWindow(const std::vector<Bytes>& pageFiles, std::string_view channel = kWindowChannel);
-
-// Opens a handed page as a dropped one: with the address the browser showed,
-// or, for a page file, the link the page names. A page with neither only
-// brings the window forward, which the window does itself.
-void openHandedPage(ItemPipeline& pipeline, const HandedPage& page);
 
 }  // namespace ganvor

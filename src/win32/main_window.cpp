@@ -309,6 +309,7 @@ void MainWindow::comeForward() {
 
 void MainWindow::makePostedChanges() {
   for (const std::function<void()>& change : postedChanges_.takeAll()) change();
+  if (afterPostedChanges_) afterPostedChanges_();
 }
 
 std::vector<frontend::RowMenuEntry> MainWindow::rowMenu(int row) const {

@@ -80,6 +80,9 @@ class MainWindow {
   void postRowFailures(int row, std::vector<std::string> utf8Failures);
   // Any change, the same way.
   void post(std::function<void()> change) { postedChanges_.post(std::move(change)); }
+  // Runs after each round of posted changes, on the user-interface thread:
+  // an item may have ended.
+  void setAfterPostedChanges(std::function<void()> after) { afterPostedChanges_ = std::move(after); }
   // Restored when minimised, and brought before the other windows.
   void comeForward();
 
@@ -126,6 +129,7 @@ class MainWindow {
   std::function<void()> recognizeLink_;
   std::function<void(std::vector<std::uint8_t>)> openSavedPage_;
   frontend::RowActions rowActions_;
+  std::function<void()> afterPostedChanges_;
   std::function<void(int)> opacityApplied_;
   std::function<void()> onDestroyed_;
   bool closedByTheUser_ = true;  // false once the program destroys the window itself

@@ -66,14 +66,13 @@ bool Program::onMainWindowCreated() {
 
 void Program::receivePages(std::unique_ptr<PageInbox> inbox) {
   inbox_ = std::move(inbox);
-  inbox_->setWake([this] {
-    mainWindow_->post([this] {
-      for (const HandedPage& page : inbox_->take()) {
-        mainWindow_->comeForward();
-        openHandedPage(*pipeline_, page);
-      }
-    });
-  });
+  mainWindow_->setAfterPostedChanges([this] { openHandedPages(); });
+  inbox_->setWake([this] { mainWindow_->post([this] { openHandedPages(); }); });
+}
+
+void Program::openHandedPages() {
+  if (!inbox_) return;  // the program is ending
+  inbox_->openInTurn(*pipeline_, [this] { mainWindow_->comeForward(); });
 }
 
 void Program::openPageFilesOnceRunning(const std::vector<std::filesystem::path>& files) {

@@ -36,10 +36,12 @@ class Program {
   void openPageFilesOnceRunning(const std::vector<std::filesystem::path>& files);
 
   // Opens the pages handed to the inbox as if dropped on the window, which
-  // comes forward for each.
+  // comes forward for each; one handed over while an item downloads waits
+  // for its end.
   void receivePages(std::unique_ptr<PageInbox> inbox);
 
  private:
+  void openHandedPages();
   Dialogs& dialogs_;
   std::shared_ptr<Win32ItemWindow> itemWindow_;
   std::unique_ptr<ItemPipeline> pipeline_;

@@ -5,6 +5,8 @@
 # a package list of its own, so the machine's packages stay as they are; then
 # `LD_LIBRARY_PATH=$newer_curl_libraries` runs a program on it, and
 # $newer_curl_tool is its curl. Both libraries keep the same ABI (libcurl.so.4).
+# The list goes to the archive the machine's own sources name.
+source "$(dirname "${BASH_SOURCE[0]}")/debian_archive.sh"
 newer_curl_version=8.14.1-2+deb13u2~bpo13+1
 newer_curl_folder=$PWD/build/curl-8.14.1
 newer_curl_libraries=$newer_curl_folder/root/usr/lib/x86_64-linux-gnu
@@ -12,13 +14,15 @@ newer_curl_tool=$newer_curl_folder/root/usr/bin/curl
 
 newer_curl() {
   [ "$(cat "$newer_curl_folder/unpacked" 2>/dev/null)" = "$newer_curl_version" ] && return 0
-  local apt="$newer_curl_folder/apt"
+  local apt="$newer_curl_folder/apt" codename archive
+  codename=$(debian_codename)
+  archive=$(debian_archive_uri "$codename")
   rm -rf "$newer_curl_folder"
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$newer_curl_folder/root"
   cat >"$apt/sources.list.d/backports.sources" <<EOF
 Types: deb
-URIs: http://deb.debian.org/debian
-Suites: bookworm-backports
+URIs: $archive
+Suites: $codename-backports
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF

@@ -7,7 +7,11 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "os/windows/user_only.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +73,31 @@ TEST(InstanceChannel, NobodyListeningIsSaidAndClosingEndsTheWait) {
   EXPECT_EQ(waiting.get(), std::nullopt);
   EXPECT_EQ(channel->nextMessage(100), std::nullopt);
 }
+
+#ifdef _WIN32
+// A sender that hands a whole message over but never reads the answer nor
+// lets go of the pipe holds the channel no longer than the silence limit:
+// the message arrives, the next sender is served and closing ends the wait.
+TEST(InstanceChannel, ASenderThatNeverReadsTheAnswerHoldsNothingUp) {
+  std::string name = channelName("deaf");
+  std::unique_ptr<InstanceChannel> channel = listenOrFail(name);
+  ASSERT_NE(channel, nullptr);
+  const std::wstring path =
+      L"\\\\.\\pipe\\ganvor-" + std::wstring(name.begin(), name.end()) + L"-" + windows_detail::userSid();
+  HANDLE deaf = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(deaf, INVALID_HANDLE_VALUE);
+  const char frame[] = {4, 0, 0, 0, 0, 0, 0, 0, 'd', 'e', 'a', 'f'};
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(deaf, frame, sizeof frame, &written, nullptr));
+  EXPECT_EQ(channel->nextMessage(100), "deaf");
+  auto next = std::async(std::launch::async, [&] { return sendToInstance(name, "next"); });
+  EXPECT_EQ(channel->nextMessage(100), "next");
+  EXPECT_EQ(next.get(), Delivery::delivered);
+  ::CloseHandle(deaf);
+  channel->close();
+  EXPECT_EQ(channel->nextMessage(100), std::nullopt);
+}
+#endif
 
 #ifndef _WIN32
 // Without the runtime folder the system makes for the user, the channel

@@ -1,15 +1,17 @@
 #include "os/instance_channel.h"
 
 #include <windows.h>
-// after windows.h, which they build on
-#include <sddl.h>
 
 #include <atomic>
 
 #include "os/channel_frames.h"
+#include "os/windows/user_only.h"
 
 namespace ganvor::os {
 namespace {
+
+using windows_detail::UserOnlySecurity;
+using windows_detail::userSid;
 
 // A sender that stays silent this long is turned away, so that it cannot
 // hold up the ones after it.
@@ -24,25 +26,6 @@ struct Handle {
     if (handle != nullptr) ::CloseHandle(handle);
   }
 };
-
-// The security identifier of the user the process runs as: for this
-// process, the pipe's name and its only trustee.
-std::wstring userSid(HANDLE process = ::GetCurrentProcess()) {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
-  Handle owned(token);
-  DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::string buffer(size, '\0');
-  wchar_t* text = nullptr;
-  if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size) ||
-      !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
-    return {};
-  }
-  std::wstring sid = text;
-  ::LocalFree(text);
-  return sid;
-}
 
 // What one read or write of the pipe moves at most.
 DWORD chunkOf(std::size_t left) { return left > 65536 ? 65536 : static_cast<DWORD>(left); }
@@ -90,21 +73,16 @@ InstanceChannel::~InstanceChannel() { close(); }
 
 std::unique_ptr<InstanceChannel> InstanceChannel::listen(std::string_view name, std::error_code& error) {
   error.clear();
-  std::wstring sid = userSid();
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  // Protected, so that nothing is inherited: the user alone may open it.
-  std::wstring onlyTheUser = L"D:P(A;;GA;;;" + sid + L")";
-  if (sid.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(onlyTheUser.c_str(), SDDL_REVISION_1,
-                                                                             &descriptor, nullptr)) {
+  UserOnlySecurity security(UserOnlySecurity::Inheritance::none);
+  if (security.attributes() == nullptr) {
     error = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
     return nullptr;
   }
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-  HANDLE pipe = ::CreateNamedPipeW(
-      pipeName(name, sid).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096, 4096, 0, &attributes);
+  HANDLE pipe = ::CreateNamedPipeW(pipeName(name, security.sid()).c_str(),
+                                   PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                   4096, 4096, 0, security.attributes());
   DWORD failure = ::GetLastError();
-  ::LocalFree(descriptor);
   if (pipe == INVALID_HANDLE_VALUE) {
     // The first instance of the name is someone's already.
     if (failure != ERROR_ACCESS_DENIED && failure != ERROR_PIPE_BUSY) {
@@ -153,7 +131,12 @@ std::optional<std::string> InstanceChannel::nextMessage(std::size_t largest) {
       return std::nullopt;
     }
     std::optional<std::string> message = receiveFrame(read, write, largest);
-    if (message) ::FlushFileBuffers(pipe);
+    // Disconnecting throws away what the sender has not read yet, the
+    // answer among it; FlushFileBuffers would wait for a sender that never
+    // reads for ever. So the sender's end of the pipe is awaited, which it
+    // reaches once it has the answer, within the silence limit.
+    char more = 0;
+    if (message) step([&](OVERLAPPED* o) { return ::ReadFile(pipe, &more, 1, nullptr, o); });
     ::DisconnectNamedPipe(pipe);
     if (message) return message;
   }

@@ -50,6 +50,22 @@ void addFaultRoutes(httplib::Server& server, const std::atomic<bool>& stopping) 
       return true;
     });
   });
+  // In chunks; with ?cut the connection closes before the last chunk, the
+  // body's end never said.
+  server.Get("/chunked", [](const httplib::Request& request, httplib::Response& response) {
+    bool cut = request.has_param("cut");
+    response.set_chunked_content_provider("image/jpeg", [cut](std::size_t offset, httplib::DataSink& sink) {
+      std::size_t piece = std::min<std::size_t>(7000, kLargeBody.size() - offset);
+      if (offset + piece >= kLargeBody.size()) {
+        if (cut) return false;
+        sink.write(kLargeBody.data() + offset, piece);
+        sink.done();
+        return true;
+      }
+      sink.write(kLargeBody.data() + offset, piece);
+      return true;
+    });
+  });
   server.Get("/stall", [&stopping](const httplib::Request&, httplib::Response& response) {
     response.set_content_provider(4, "text/plain", [&stopping](std::size_t, std::size_t, httplib::DataSink& sink) {
       // Silence after the headers; a client that waits it out gets the whole body.

@@ -314,15 +314,16 @@ TEST_F(SecureFetchTest, VerifiedServerAnswers) {
 
 // A body is whole when it ended as the server ended it, as browsers take it:
 // a body without a length ends at the close, with TLS's close_notify or
-// without; one that falls short of its length is cut. Pages and pictures
-// alike, on every system.
+// without; one that falls short of its length, or in chunks whose last
+// never came, is cut. Pages and pictures alike, on every system.
 TEST_F(SecureFetchTest, ABodyWithoutALengthEndsWhereTheServerClosesTheConnection) {
   startFaultServer();
   struct Case {
     std::string target;
     bool whole;
   };
-  for (const Case& c : {Case{"/unsized", true}, Case{"/unsized?abrupt", true}, Case{"/cut", false}}) {
+  for (const Case& c : {Case{"/unsized", true}, Case{"/unsized?abrupt", true}, Case{"/cut", false},
+                        Case{"/chunked", true}, Case{"/chunked?cut", false}}) {
     for (const FetchResponse& response :
          {fetchResponse("https://shop.test" + c.target), fetchInPool("https://shop.test" + c.target).get()}) {
       EXPECT_EQ(response.complete, c.whole) << c.target << ": " << response.failure;

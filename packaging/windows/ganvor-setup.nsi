@@ -13,7 +13,8 @@
 ; administrator (or with /AllUsers) it installs for every user of the
 ; machine into Program Files, and /CurrentUser asks for the user alone.
 ; /S installs silently, with the desktop shortcut; the uninstaller takes /S
-; too and then keeps the seller's downloads and settings.
+; too and then keeps the seller's downloads and settings, unless told
+; /RemoveDownloads or /RemoveSettings.
 
 Unicode true
 Target amd64-unicode
@@ -26,6 +27,7 @@ AllowSkipFiles off
 
 !include MUI2.nsh
 !include LogicLib.nsh
+!include Sections.nsh
 !include FileFunc.nsh
 !include Integration.nsh
 
@@ -218,26 +220,20 @@ Var downloads
 
 ; The folder the seller's items went to, as the program finds it: the one
 ; remembered, else its default on the desktop. Offered for deletion only
-; while it is there and is no folder the seller keeps other things in by
-; nature: a drive's root, the profile, the desktop, the documents, the
-; pictures, the downloads.
+; when the program, asked from the copy the uninstaller keeps of it, finds
+; the folder there and holding none of the folders the seller keeps other
+; things in (a drive's root, the profile, the desktop, the documents, ...).
 Function un.findDownloads
   ReadRegStr $downloads HKCU "${kSettingsKey}" "downloadDirectory"
   ${If} $downloads == ""
     StrCpy $downloads "$DESKTOP\${kDefaultDownloads}"
   ${EndIf}
-  StrLen $0 $downloads
-  ${If} $0 <= 3
-  ${OrIf} $downloads == "$PROFILE"
-  ${OrIf} $downloads == "$DESKTOP"
-  ${OrIf} $downloads == "$DOCUMENTS"
-  ${OrIf} $downloads == "$PICTURES"
-  ${OrIf} $downloads == "$PROFILE\Downloads"
-  ${OrIfNot} ${FileExists} "$downloads\*.*"
+  nsExec::Exec '"$PLUGINSDIR\ganvor-cli.exe" --may-remove-downloads "$downloads"'
+  Pop $0
+  ${If} $0 != 0
     StrCpy $downloads ""
   ${EndIf}
 FunctionEnd
-
 
 ; A program that runs cannot be deleted: the seller is asked to end it, and
 ; the uninstall stops, with everything in place, when they cannot (at once
@@ -290,43 +286,78 @@ Section "un.$(kProgram)" un.programSection
   ${EndIf}
 SectionEnd
 
+; Only the item folders go, as the program deletes them: a link is removed,
+; never entered, and whatever else stands in the folder stays.
 Section /o "un.$(kRemoveDownloads)" un.downloadsSection
-  RMDir /r "$downloads"
+  nsExec::Exec '"$PLUGINSDIR\ganvor-cli.exe" --remove-downloads "$downloads"'
+  Pop $0
 SectionEnd
 
 Section /o "un.$(kRemoveSettings)" un.settingsSection
   DeleteRegKey HKCU "${kSettingsKey}"
 SectionEnd
 
-; After the sections, whose names it changes.
-Function un.onInit
-  SetShellVarContext current
-  StrCpy $allUsers 0
+; The seller's own choices, their downloads and their settings, are offered
+; only to the user whose settings they are: an uninstaller that raised itself
+; to an administrator of another name offers neither.
+Function un.offerSellersChoices
+  ${GetParameters} $3
+  ClearErrors
+  ${GetOptions} $3 "/Seller=" $4
+  ${IfNot} ${Errors}
+    UserInfo::GetName
+    Pop $5
+    ${If} $4 != $5
+      SectionSetText ${un.downloadsSection} ""
+      SectionSetText ${un.settingsSection} ""
+      Return
+    ${EndIf}
+  ${EndIf}
+  InitPluginsDir
+  CopyFiles /SILENT "$INSTDIR\ganvor-cli.exe" "$PLUGINSDIR\ganvor-cli.exe"
   Call un.findDownloads
   ${If} $downloads == ""
     SectionSetText ${un.downloadsSection} ""
   ${Else}
     SectionSetText ${un.downloadsSection} "$(kRemoveDownloads) $downloads"
+    ClearErrors
+    ${GetOptions} $3 "/RemoveDownloads" $4
+    ${IfNot} ${Errors}
+      SectionSetFlags ${un.downloadsSection} ${SF_SELECTED}
+    ${EndIf}
   ${EndIf}
   ClearErrors
   EnumRegValue $0 HKCU "${kSettingsKey}" 0
   ${If} ${Errors}
     SectionSetText ${un.settingsSection} ""
+  ${Else}
+    ClearErrors
+    ${GetOptions} $3 "/RemoveSettings" $4
+    ${IfNot} ${Errors}
+      SectionSetFlags ${un.settingsSection} ${SF_SELECTED}
+    ${EndIf}
   ${EndIf}
+FunctionEnd
+
+; After the sections, whose names it changes.
+Function un.onInit
+  SetShellVarContext current
+  StrCpy $allUsers 0
   ReadRegStr $0 HKLM "${kUninstallKey}" "InstallLocation"
   ${If} $0 == $INSTDIR
     UserInfo::GetAccountType
     Pop $1
     ${If} $1 != "Admin"
-      ; Installed for every user: only an administrator removes it.
-      StrCpy $2 ""
-      ${If} ${Silent}
-        StrCpy $2 "/S"
-      ${EndIf}
-      ExecShell "runas" "$INSTDIR\uninstall.exe" $2
+      ; Installed for every user: only an administrator removes it, told
+      ; whose uninstall it is.
+      UserInfo::GetName
+      Pop $2
+      ${GetParameters} $3
+      ExecShell "runas" "$INSTDIR\uninstall.exe" '$3 /Seller="$2"'
       Quit
     ${EndIf}
     SetShellVarContext all
     StrCpy $allUsers 1
   ${EndIf}
+  Call un.offerSellersChoices
 FunctionEnd

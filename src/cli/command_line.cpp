@@ -46,6 +46,13 @@ const char* const kUsage =
     "  --help           this text\n"
     "  --version        the program's version\n"
     "\n"
+    "For an uninstaller, with the seller's download directory DIR:\n"
+    "  --may-remove-downloads DIR   exit status 0 when DIR may be offered for deletion: a folder\n"
+    "                   that stands, no link, no drive's root, and neither one of the user's own\n"
+    "                   folders (the profile, desktop, documents, ...) nor one that holds them\n"
+    "  --remove-downloads DIR       deletes the item folders ganvor wrote in DIR, those with its\n"
+    "                   mark, never entering a link; anything else stays, and DIR goes once empty\n"
+    "\n"
     "Exit status: 0 when every item finished without a failed download, 1 when a download\n"
     "failed or a page gave no item, 2 when a link was refused, a file cannot be read or the\n"
     "command line is wrong, 3 when the notice page stopped the program, 130 when Ctrl+C or a\n"
@@ -82,13 +89,17 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
       command.savedPage = rest[++i];
     } else if (argument == "--input" && hasValue) {
       command.linkList = rest[++i];
+    } else if (argument == "--may-remove-downloads" && hasValue) {
+      command.mayRemoveDownloads = rest[++i];
+    } else if (argument == "--remove-downloads" && hasValue) {
+      command.removeDownloads = rest[++i];
     } else if (argument.starts_with("--")) {
       return std::nullopt;
     } else {
       command.links.push_back(argument);
     }
   }
-  if (command.help || command.version) return command;
+  if (command.help || command.version || command.mayRemoveDownloads || command.removeDownloads) return command;
   if (command.savedPage) {
     if (command.linkList || command.links.size() > 1) return std::nullopt;
   } else if (command.links.empty() && !command.linkList) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -27,7 +28,9 @@
 #include "ganvor/version.h"
 #include "os/codepage.h"
 #include "os/file_system.h"
+#include "os/known_folders.h"
 #include "os/process.h"
+#include "pipeline/item_folder.h"
 #include "platforms/platform_table.h"
 #include "startup/notice.h"
 #include "startup/seller_login.h"
@@ -90,6 +93,21 @@ void reportFailedFiles(const std::vector<FailedFile>& files) {
   }
 }
 
+// Exit status 0 once the item folders are gone, 1 when the directory may
+// not be emptied or a deletion failed, with the reason.
+int removeDownloads(const std::string& utf8Directory) {
+  std::filesystem::path directory = os::utf8Path(utf8Directory);
+  if (!mayRemoveDownloads(directory, os::keptFolders())) {
+    std::fprintf(stderr, "ganvor-cli: %s is not a download directory that may be emptied\n", utf8Directory.c_str());
+    return 1;
+  }
+  if (std::error_code error = removeItemFolders(directory)) {
+    std::fprintf(stderr, "ganvor-cli: %s\n", os::errorMessage(error).c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +128,10 @@ int main(int argc, char** argv) {
     std::printf("ganvor-cli %s\n", std::string(kVersion).c_str());
     return 0;
   }
+  if (command->mayRemoveDownloads) {
+    return mayRemoveDownloads(os::utf8Path(*command->mayRemoveDownloads), os::keptFolders()) ? 0 : 1;
+  }
+  if (command->removeDownloads) return removeDownloads(*command->removeDownloads);
   std::optional<std::string> savedPage;
   if (command->savedPage && !(savedPage = readFile(*command->savedPage))) return 2;
   if (command->linkList) {

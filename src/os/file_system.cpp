@@ -227,10 +227,37 @@ std::string oneName(std::string_view utf8Name) {
   return namesADevice(name) ? "_" + name : name;
 }
 
+fs::path normalPath(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  fs::path normal = (error ? path : absolute).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal;
+}
+
+bool isWithin(const fs::path& path, const fs::path& folder) {
+  fs::path inner = normalPath(path);
+  fs::path outer = normalPath(folder);
+  auto sameName = [](const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+    return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+#else
+    return a == b;
+#endif
+  };
+  auto part = inner.begin();
+  for (const fs::path& name : outer) {
+    if (part == inner.end() || !sameName(*part, name)) return false;
+    ++part;
+  }
+  return true;
+}
+
 bool pathExists(std::string_view localPath) { return pathKind(localPath) != PathKind::nothing; }
 
-PathKind pathKind(std::string_view localPath) {
-  fs::path path = nativePath(localPath);
+PathKind pathKind(std::string_view localPath) { return pathKindOf(nativePath(localPath)); }
+
+PathKind pathKindOf(const fs::path& path) {
   if (isLink(path)) return PathKind::link;
   std::error_code ignored;
   fs::file_status status = fs::symlink_status(path, ignored);
@@ -263,10 +290,9 @@ std::error_code createRealFolder(std::string_view localPath) {
   return fs::is_directory(fs::symlink_status(folder, ignored)) ? std::error_code() : folderError(folder, error);
 }
 
-std::error_code deleteFolderTree(std::string_view localPath) {
-  fs::path folder = nativePath(localPath);
-  return throughFileReason(folder, removeTree(folder));
-}
+std::error_code deleteFolderTree(std::string_view localPath) { return deleteFolderTreeAt(nativePath(localPath)); }
+
+std::error_code deleteFolderTreeAt(const fs::path& folder) { return throughFileReason(folder, removeTree(folder)); }
 
 std::error_code writeFile(std::string_view localPath, std::span<const std::uint8_t> bytes) {
   fs::path final = nativePath(localPath);

@@ -33,12 +33,24 @@ bool isOneName(std::string_view utf8Name);
 // before a device's name; "." or "..", or nothing left, underscores instead.
 std::string oneName(std::string_view utf8Name);
 
+// The path made absolute, its "." and ".." resolved as written and
+// without a separator at its end, links not followed: the form two paths
+// are compared in.
+std::filesystem::path normalPath(const std::filesystem::path& path);
+
+// Whether the path is the folder or lies under it, both in their normal
+// form, names compared as the system compares them (on Windows, whatever
+// their case).
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // True when a file, a folder or a link of any kind stands at the path.
 bool pathExists(std::string_view localPath);
 
 // What stands at the path, links never followed.
 enum class PathKind { nothing, link, folder, file };
 PathKind pathKind(std::string_view localPath);
+// The same for a path the system names.
+PathKind pathKindOf(const std::filesystem::path& path);
 
 // The file's bytes, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
@@ -59,6 +71,8 @@ std::error_code createRealFolder(std::string_view localPath);
 // Deletes the folder with everything in it; a missing folder is no error. A
 // link is removed itself and never followed, at any depth.
 std::error_code deleteFolderTree(std::string_view localPath);
+// The same for a path the system names.
+std::error_code deleteFolderTreeAt(const std::filesystem::path& folder);
 
 // Writes the bytes to a new file beside the final one, then renames it over
 // the final name, so that the file appears only when it is whole and a link

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ganvor::os {
 
@@ -18,5 +19,13 @@ std::string desktopFolder();
 // "chromium" or "edge"); empty for another name or without a home folder.
 // Whether it exists is not checked.
 std::string browserProfilesFolder(std::string_view browser);
+
+// The folders in UTF-8 where the user keeps, by nature, other things beside
+// anything of ours: the home or profile folder and those of the session the
+// system names (desktop, documents, pictures, downloads, music, videos,
+// application data, OneDrive), the folder of all profiles, and the system's
+// and the programs' folders on Windows. Those the system cannot name are
+// left out.
+std::vector<std::string> keptFolders();
 
 }  // namespace ganvor::os

@@ -1,5 +1,6 @@
 #include "pipeline/item_folder.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "os/file_system.h"
@@ -53,6 +54,32 @@ Text claimItemFolder(const Text& directory, const ItemTask& task, std::string_vi
     if (error != std::errc::file_exists) return folder;
     if (holderOf(folder, mark) == Holder::thisItem) return folder;
   }
+}
+
+bool mayRemoveDownloads(const std::filesystem::path& directory, const std::vector<std::string>& keptFolders) {
+  std::filesystem::path folder = os::normalPath(directory);
+  if (!folder.has_relative_path() || os::pathKindOf(folder) != os::PathKind::folder) return false;
+  return std::ranges::none_of(keptFolders,
+                              [&folder](const std::string& kept) { return os::isWithin(os::utf8Path(kept), folder); });
+}
+
+std::error_code removeItemFolders(const std::filesystem::path& directory) {
+  std::error_code first;
+  std::vector<std::filesystem::path> items;
+  for (std::filesystem::directory_iterator it(directory, first); !first && it != std::filesystem::directory_iterator();
+       it.increment(first)) {
+    const std::filesystem::path& entry = it->path();
+    if (os::pathKindOf(entry) == os::PathKind::folder && os::pathKindOf(entry / kItemMarkName) == os::PathKind::file) {
+      items.push_back(entry);
+    }
+  }
+  for (const std::filesystem::path& item : items) {
+    std::error_code error = os::deleteFolderTreeAt(item);
+    if (!first) first = error;
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_empty(directory, ignored)) std::filesystem::remove(directory, ignored);
+  return first;
 }
 
 }  // namespace ganvor

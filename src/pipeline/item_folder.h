@@ -4,7 +4,11 @@
 // another item's mark, or none, is never emptied or written into.
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "pipeline/item_task.h"
 #include "text/text.h"
@@ -23,5 +27,18 @@ Text itemMark(std::string_view platform, std::string_view itemId);
 // when missing, and a new folder with its mark. When the folder cannot be
 // made, its path all the same, so that every file fails with the reason.
 Text claimItemFolder(const Text& directory, const ItemTask& task, std::string_view mark);
+
+// Whether the seller may be offered to delete what ganvor downloaded into
+// the directory, as the uninstaller offers it: a real folder (no link) that
+// stands, no drive's root, and none of the kept folders nor a folder that
+// holds one of them, all compared in their normal form.
+bool mayRemoveDownloads(const std::filesystem::path& directory, const std::vector<std::string>& keptFolders);
+
+// Deletes the item folders of the directory: its immediate sub-folders
+// that hold an item's mark and are no links, each as the program deletes
+// (a link inside is removed, never entered). Whatever else stands there
+// stays, and the directory goes only once it is empty. The first failure's
+// reason, the others still tried.
+std::error_code removeItemFolders(const std::filesystem::path& directory);
 
 }  // namespace ganvor

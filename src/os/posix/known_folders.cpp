@@ -69,6 +69,14 @@ std::string desktopFolder() {
   return home;
 }
 
+std::vector<std::string> keptFolders() {
+  std::vector<std::string> folders;
+  for (std::string folder : {homeFolder(), desktopFolder()}) {
+    if (!folder.empty()) folders.push_back(folder);
+  }
+  return folders;
+}
+
 std::string browserProfilesFolder(std::string_view browser) {
   std::string home = homeFolder();
   if (home.empty()) return "";

@@ -21,6 +21,10 @@ namespace {
 constexpr std::size_t kRequestsPerConnection = 1000;
 constexpr time_t kIdleSeconds = 1;
 constexpr std::size_t kThreads = 16;
+// cpp-httplib listens with a backlog of 5, which a client's six connections
+// to a host at once, beside a page's, overflow now and then: the system then
+// drops a handshake, which the client sends again only a second later.
+constexpr int kBacklog = 128;
 
 std::unique_ptr<httplib::Server> configured(std::unique_ptr<httplib::Server> server) {
   server->set_keep_alive_max_count(kRequestsPerConnection);
@@ -49,8 +53,14 @@ void TestServer::start() {
     record(request);
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  server_->set_socket_options([this](socket_t socket) {
+    httplib::default_socket_options(socket);
+    listening_ = socket;
+  });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
+  // Listening again sets the backlog on Linux; Windows keeps its own.
+  ::listen(listening_, kBacklog);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // The socket already listens; waiting for the accept loop keeps stop() from racing its start.
   while (!server_->is_running()) std::this_thread::yield();

@@ -49,6 +49,7 @@ class TestServer {
 
   std::unique_ptr<httplib::Server> server_;
   bool secure_ = false;
+  socket_t listening_ = INVALID_SOCKET;  // told by cpp-httplib as it makes the socket
   int port_ = 0;
   std::thread thread_;
   mutable std::mutex lock_;

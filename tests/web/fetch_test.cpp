@@ -240,8 +240,8 @@ TEST(FailureKinds, FollowLibcurlsResultsAsCurlsRetryRuleHasThem) {
   };
   for (const Case& c : cases) {
     FailureKind kind = web_detail::failureKindOf(c.code);
-    EXPECT_EQ(kind, c.kind) << curl_easy_strerror(c.code);
-    EXPECT_EQ(web_detail::failedFetch("", kind).mayPass(), c.mayPass) << curl_easy_strerror(c.code);
+    EXPECT_EQ(kind, c.kind) << "libcurl result " << c.code;
+    EXPECT_EQ(web_detail::failedFetch("", kind).mayPass(), c.mayPass) << "libcurl result " << c.code;
   }
 }
 

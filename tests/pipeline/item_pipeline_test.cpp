@@ -523,9 +523,13 @@ TEST_F(DownloadTest, PicturesThatMayStillComeAreFetchedAgain) {
 // A TLS handshake that the peer broke off is asked again, like a reset
 // connection, and the picture comes on its retry.
 TEST_F(DownloadTest, APictureWhoseHandshakeWasResetComesOnItsRetry) {
+#ifdef _WIN32
+  GTEST_SKIP() << "under wine 8 no TLS handshake gets through the loopback relay, reset or not (plain HTTP does)";
+#endif
   testing::DelayingRelay resetting(secureServer.port(), {.resetConnections = 1});
   WebSettings settings = routedWeb(resetting.port());
   settings.firstRetryPause = std::chrono::milliseconds(10);
+  settings.stallTimeout = std::chrono::seconds(5);  // a handshake that hangs fails, and says so
   configureWeb(settings);
   window->ticked = {.mainImages = true};
   filled.title = "重握"_cp936;

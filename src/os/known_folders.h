@@ -23,9 +23,9 @@ std::string browserProfilesFolder(std::string_view browser);
 // The folders in UTF-8 where the user keeps, by nature, other things beside
 // anything of ours: the home or profile folder and those of the session the
 // system names (desktop, documents, pictures, downloads, music, videos,
-// application data, OneDrive), the folder of all profiles, and the system's
-// and the programs' folders on Windows. Those the system cannot name are
-// left out.
+// application data, OneDrive), and the public, the system's and the
+// programs' folders on Windows. Those the system cannot name are left out.
+// (The folder of all profiles holds the profile, which refuses it.)
 std::vector<std::string> keptFolders();
 
 }  // namespace ganvor::os

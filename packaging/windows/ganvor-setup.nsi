@@ -339,6 +339,15 @@ Function un.offerSellersChoices
   ${EndIf}
 FunctionEnd
 
+; Forwards each of the uninstaller's own switches that it was given.
+!macro forwardSwitch switch
+  ClearErrors
+  ${GetOptions} $3 "${switch}" $4
+  ${IfNot} ${Errors}
+    StrCpy $2 "$2 ${switch}"
+  ${EndIf}
+!macroend
+
 ; After the sections, whose names it changes.
 Function un.onInit
   SetShellVarContext current
@@ -351,13 +360,22 @@ Function un.onInit
       ; Installed for every user: only an administrator removes it, told
       ; whose uninstall it is.
       UserInfo::GetName
-      Pop $2
+      Pop $1
+      StrCpy $2 '/Seller="$1"'
       ${GetParameters} $3
-      ExecShell "runas" "$INSTDIR\uninstall.exe" '$3 /Seller="$2"'
+      ${If} ${Silent}
+        StrCpy $2 "$2 /S"
+      ${EndIf}
+      !insertmacro forwardSwitch "/RemoveDownloads"
+      !insertmacro forwardSwitch "/RemoveSettings"
+      ExecShell "runas" "$INSTDIR\uninstall.exe" $2
       Quit
     ${EndIf}
-    SetShellVarContext all
     StrCpy $allUsers 1
   ${EndIf}
+  ; The seller's folders are the current user's, whoever the program was installed for.
   Call un.offerSellersChoices
+  ${If} $allUsers == 1
+    SetShellVarContext all
+  ${EndIf}
 FunctionEnd

@@ -71,7 +71,7 @@ std::string desktopFolder() {
 
 std::vector<std::string> keptFolders() {
   std::vector<std::string> folders;
-  for (std::string folder : {homeFolder(), desktopFolder()}) {
+  for (const std::string& folder : {homeFolder(), desktopFolder()}) {
     if (!folder.empty()) folders.push_back(folder);
   }
   return folders;
